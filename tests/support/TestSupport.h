@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The fixtures folder tests/data.
+QString TestDataDir();
+// The lernado-tool binary of this build.
+QString ToolPath();
+
+QByteArray ReadFileBytes(const QString& AFileName);
+void WriteFileBytes(const QString& AFileName, const QByteArray& AData);
+
+// Runs a program, answers its exit status; output and errors go to the given strings.
+int RunProgram(const QString& AProgram, const QStringList& AArguments, QString* AOut = nullptr,
+               QString* AErr = nullptr, int ATimeoutMs = 120000);
+
+// Records every dialog instead of showing it, for as long as it lives.
+class TRecordingDialogs : public TDialogs {
+public:
+    TRecordingDialogs() { SetDialogs(this); }
+    ~TRecordingDialogs() override { SetDialogs(nullptr); }
+    struct TCall {
+        QString Kind; // "error", "information", "question", "save"
+        QString Caption;
+        QString Message;
+    };
+    QList<TCall> Calls;
+    bool YesAnswer = true;
+    QString SaveAnswer;
+
+    void ShowError(const QString& ACaption, const QString& AMessage) override { Calls.append({"error", ACaption, AMessage}); }
+    void ShowInformation(const QString& ACaption, const QString& AMessage) override
+    {
+        Calls.append({"information", ACaption, AMessage});
+    }
+    bool AskYesNo(const QString& ACaption, const QString& AMessage) override
+    {
+        Calls.append({"question", ACaption, AMessage});
+        return YesAnswer;
+    }
+    QString AskSaveFileName(const QString& ATitle, const QString& AFilter, const QString&, const QString&) override
+    {
+        Calls.append({"save", ATitle, AFilter});
+        return SaveAnswer;
+    }
+};
