@@ -55,7 +55,7 @@ int Show(const QStringList& AArguments)
     TCourseConfig config;
     TVocabulary vocabulary;
     TCourseStartupHooks hooks;
-    hooks.Picture = CheckPictureFile;
+    hooks.Picture = [](const QString& AFileName) { LoadPicture(AFileName); };
     hooks.Load = [&](TWorkbookConnection& AConnection, int AVersion) { LoadVocabulary(AConnection, AVersion, vocabulary); };
     RunCourseStartup(appDir, false, connection, config, hooks);
 

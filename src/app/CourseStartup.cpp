@@ -135,9 +135,15 @@ void RunCourseStartup(const QString& AAppDir, bool AOldFormat, TWorkbookConnecti
     DeleteTempDB();
 }
 
-void CheckPictureFile(const QString& AFileName)
+QImage LoadPicture(const QString& AFileName)
 {
     QImageReader reader(AFileName);
-    if (!reader.canRead())
-        throw ELernadoError(QStringLiteral("Nie można wczytać obrazka %1: %2").arg(AFileName, reader.errorString()));
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        const QString reason = reader.error() == QImageReader::FileNotFoundError
+                                   ? QStringLiteral("plik nie istnieje")
+                                   : QStringLiteral("nieznany lub uszkodzony format obrazka");
+        throw ELernadoError(QStringLiteral("Nie można wczytać obrazka nagłówka %1: %2.").arg(AFileName, reason));
+    }
+    return picture;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QImage>
 #include <functional>
 
 class TWorkbookConnection;
@@ -55,6 +56,6 @@ void RunCourseStartup(const QString& AAppDir, bool AOldFormat, TWorkbookConnecti
 void ReadConfiguration(TWorkbookConnection& AConnection, const QString& AAppDir, TCourseConfig& AConfig,
                        const TCourseStartupHooks& AHooks);
 
-// The loader that checks a header picture without a display: throws with the message the
-// program shows when the file cannot be read as a picture.
-void CheckPictureFile(const QString& AFileName);
+// Loads the header picture; its format follows the file's extension (BMP, JPEG, PNG among
+// others). Throws ELernadoError with the message the program shows when it cannot.
+QImage LoadPicture(const QString& AFileName);

@@ -1,12 +1,43 @@
 // Program entry: the main window runs the whole start-up while it is created.
+#include "app/SkinManager.h"
 #include "app/fmMain.h"
+#include "platform/WidgetDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+
+namespace {
+
+// The course directory: the program's own, or the one given with --course DIR.
+QString CourseDirectory(const QStringList& AArguments)
+{
+    QString dir = QCoreApplication::applicationDirPath();
+    const qsizetype at = AArguments.indexOf(QStringLiteral("--course"));
+    if (at >= 0 && at + 1 < AArguments.size())
+        dir = QDir(AArguments[at + 1]).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    TfrmMain window;
+    QApplication::setApplicationName(QStringLiteral("Morvin - Lernado CD"));
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    TWidgetDialogs dialogs;
+    SetDialogs(&dialogs);
+
+    TSkinManager skins(application);
+    skins.SetSkinName(QStringLiteral("Neutral (internal)"));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    TfrmMain window(CourseDirectory(arguments), arguments, &skins);
+    dialogs.SetParent(&window);
     window.showMaximized();
-    return application.exec();
+    const int result = application.exec();
+    SetDialogs(nullptr);
+    return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -25,3 +26,8 @@ bool TConsoleDialogs::AskYesNo(const QString& ACaption, const QString& AMessage)
 TDialogs& Dialogs() { return CurrentDialogs ? *CurrentDialogs : ConsoleDialogs; }
 
 void SetDialogs(TDialogs* ADialogs) { CurrentDialogs = ADialogs; }
+
+void ShowErrorMessage(const QString& AMessage)
+{
+    Dialogs().ShowError(QCoreApplication::applicationName(), AMessage);
+}

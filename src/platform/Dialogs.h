@@ -33,3 +33,6 @@ public:
 // not owned and must outlive its use; SetDialogs(nullptr) returns to the console ones.
 TDialogs& Dialogs();
 void SetDialogs(TDialogs* ADialogs);
+
+// The application's standard error message box: the message under the application's title.
+void ShowErrorMessage(const QString& AMessage);
