@@ -166,24 +166,25 @@ void TframeBrowse::Load()
 {
     if (FDatabaseVersion == 1)
         vtList->setColumnHidden(TBrowseModel::colComment, true);
-
     TVocabulary vocabulary;
-    const QSignalBlocker blocker(cmbGroup);
-    // What was read before an error stays in the list.
-    const auto adopt = [&] {
-        for (auto& group : vocabulary.Groups) {
-            FGroups.push_back(std::make_unique<TGroup>(group.Id));
-            cmbGroup->addItem(group.Name, QVariant::fromValue(static_cast<void*>(FGroups.back().get())));
-        }
-        FModel->Append(std::move(vocabulary.Rows));
-    };
     try {
         LoadVocabulary(*FConnection, FDatabaseVersion, vocabulary);
     } catch (...) {
-        adopt();
+        // What was read before the error stays in the list.
+        Adopt(std::move(vocabulary));
         throw;
     }
-    adopt();
+    Adopt(std::move(vocabulary));
+}
+
+void TframeBrowse::Adopt(TVocabulary&& AVocabulary)
+{
+    const QSignalBlocker blocker(cmbGroup);
+    for (auto& group : AVocabulary.Groups) {
+        FGroups.push_back(std::make_unique<TGroup>(group.Id));
+        cmbGroup->addItem(group.Name, QVariant::fromValue(static_cast<void*>(FGroups.back().get())));
+    }
+    FModel->Append(std::move(AVocabulary.Rows));
     cmbGroup->setCurrentIndex(0);
     FocusFirstVisible();
     UpdateSelectedCount();

@@ -32,6 +32,9 @@ public:
 
     // Fills the list and the group selector from the open workbook. Called once.
     void Load();
+    // Takes records and selector entries read elsewhere (Load, tests, benchmarks), then focuses
+    // the first entry and refreshes the counters.
+    void Adopt(TVocabulary&& AVocabulary);
 
     // The workbook connection of start-up.
     TWorkbookConnection& CON1() { return *FConnection; }
