@@ -13,8 +13,7 @@
 
 namespace {
 
-QJsonObject RowToJson(const TRow& ARow)
-{
+QJsonObject RowToJson(const TRow& ARow) {
     return QJsonObject{
         {"Id", ARow.Id()},
         {"GroupId", ARow.GroupId()},
@@ -31,10 +30,11 @@ QJsonObject RowToJson(const TRow& ARow)
     };
 }
 
-QString Yes(bool AValue) { return AValue ? QStringLiteral("TAK") : QStringLiteral("NIE"); }
+QString Yes(bool AValue) {
+    return AValue ? QStringLiteral("TAK") : QStringLiteral("NIE");
+}
 
-int Show(const QStringList& AArguments)
-{
+int Show(const QStringList& AArguments) {
     bool json = false;
     QString dir;
     for (const QString& argument : AArguments) {
@@ -56,7 +56,9 @@ int Show(const QStringList& AArguments)
     TVocabulary vocabulary;
     TCourseStartupHooks hooks;
     hooks.Picture = [](const QString& AFileName) { LoadPicture(AFileName); };
-    hooks.Load = [&](TWorkbookConnection& AConnection, int AVersion) { LoadVocabulary(AConnection, AVersion, vocabulary); };
+    hooks.Load = [&](TWorkbookConnection& AConnection, int AVersion) {
+        LoadVocabulary(AConnection, AVersion, vocabulary);
+    };
     RunCourseStartup(appDir, false, connection, config, hooks);
 
     if (json) {
@@ -67,11 +69,12 @@ int Show(const QStringList& AArguments)
         for (const auto& row : vocabulary.Rows)
             cards.append(RowToJson(*row));
         const QJsonObject root{
-            {"config", QJsonObject{{"version", config.DatabaseVersion == 2 ? config.Version : QStringLiteral("1")},
-                                   {"title", config.Title},
-                                   {"picture", config.Picture},
-                                   {"sentence", config.Sentence},
-                                   {"sentence_translation", config.SentenceTranslate}}},
+            {"config",
+             QJsonObject{{"version", config.DatabaseVersion == 2 ? config.Version : QStringLiteral("1")},
+                         {"title", config.Title},
+                         {"picture", config.Picture},
+                         {"sentence", config.Sentence},
+                         {"sentence_translation", config.SentenceTranslate}}},
             {"groups", groups},
             {"cards", cards},
         };
@@ -80,10 +83,12 @@ int Show(const QStringList& AArguments)
     }
 
     QString out;
-    out += QStringLiteral("Wersja bazy: %1\n").arg(config.DatabaseVersion == 2 ? config.Version : QStringLiteral("1"));
+    out += QStringLiteral("Wersja bazy: %1\n")
+               .arg(config.DatabaseVersion == 2 ? config.Version : QStringLiteral("1"));
     out += QStringLiteral("Tytuł: %1\n").arg(config.Title);
     out += QStringLiteral("Obrazek: %1\n").arg(config.Picture);
-    out += QStringLiteral("Zdania: %1\nTłumaczenia zdań: %2\n").arg(Yes(config.Sentence), Yes(config.SentenceTranslate));
+    out += QStringLiteral("Zdania: %1\nTłumaczenia zdań: %2\n")
+               .arg(Yes(config.Sentence), Yes(config.SentenceTranslate));
     out += QStringLiteral("\nGrupy (%1):\n").arg(vocabulary.Groups.size());
     for (const auto& group : vocabulary.Groups)
         out += QStringLiteral("  %1\t%2\n").arg(group.Id).arg(group.Name);
@@ -100,8 +105,7 @@ int Show(const QStringList& AArguments)
 
 } // namespace
 
-int RunCourseCommand(const QStringList& AArguments)
-{
+int RunCourseCommand(const QStringList& AArguments) {
     if (!AArguments.isEmpty() && AArguments.first() == QLatin1String("show"))
         return Show(AArguments.mid(1));
     if (!AArguments.isEmpty() && AArguments.first() == QLatin1String("--help")) {

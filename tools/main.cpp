@@ -16,12 +16,13 @@ struct TCommand {
 };
 
 const TCommand Commands[] = {
-    {"db", RunDbCommand, "db decode DB_DAT OUT_XLS | db encode IN_XLS OUT_DAT   decode or encode a course database"},
-    {"course", RunCourseCommand, "course show [COURSE_DIR] [--json]                  read a course as the program does"},
+    {"db", RunDbCommand,
+     "db decode DB_DAT OUT_XLS | db encode IN_XLS OUT_DAT   decode or encode a course database"},
+    {"course", RunCourseCommand,
+     "course show [COURSE_DIR] [--json]                  read a course as the program does"},
 };
 
-void PrintUsage(FILE* AStream)
-{
+void PrintUsage(FILE* AStream) {
     std::fprintf(AStream, "Usage: lernado-tool COMMAND [ARGUMENTS]\n\nCommands:\n");
     for (const TCommand& command : Commands)
         std::fprintf(AStream, "  %s\n", command.Help);
@@ -30,23 +31,21 @@ void PrintUsage(FILE* AStream)
 
 } // namespace
 
-void PrintOut(const QString& AText)
-{
+void PrintOut(const QString& AText) {
     const QByteArray text = AText.toUtf8();
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
 }
 
-void PrintErr(const QString& AText)
-{
+void PrintErr(const QString& AText) {
     const QByteArray text = AText.toUtf8();
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
 }
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
+        arguments.first() == QLatin1String("-h")) {
         PrintUsage(arguments.isEmpty() ? stderr : stdout);
         return arguments.isEmpty() ? 2 : 0;
     }

@@ -11,20 +11,22 @@
 #include <cerrno>
 #include <unistd.h>
 
-QString GetTempDir()
-{
+QString GetTempDir() {
     QString dir = QDir::tempPath();
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
 }
 
-QString GetTempDBFileName() { return GetTempDir() + QStringLiteral("lekeltmpDB.dat"); }
+QString GetTempDBFileName() {
+    return GetTempDir() + QStringLiteral("lekeltmpDB.dat");
+}
 
-QString GetDBFileName(const QString& AAppDir) { return AAppDir + QStringLiteral("db.dat"); }
+QString GetDBFileName(const QString& AAppDir) {
+    return AAppDir + QStringLiteral("db.dat");
+}
 
-bool DecodeDatabase(const QString& AAppDir)
-{
+bool DecodeDatabase(const QString& AAppDir) {
     const QByteArray source = SafeFile::ReadWhole(GetDBFileName(AAppDir));
     QByteArray plain(source.size(), Qt::Uninitialized);
     const auto length = static_cast<uint32_t>(source.size());
@@ -43,7 +45,8 @@ bool DecodeDatabase(const QString& AAppDir)
                                 .arg(tempName, SafeFile::ErrnoText(errno)));
     qsizetype written = 0;
     while (written < plain.size()) {
-        const ssize_t n = ::write(fd, plain.constData() + written, static_cast<size_t>(plain.size() - written));
+        const ssize_t n =
+            ::write(fd, plain.constData() + written, static_cast<size_t>(plain.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -59,8 +62,7 @@ bool DecodeDatabase(const QString& AAppDir)
     return result;
 }
 
-void DeleteTempDB()
-{
+void DeleteTempDB() {
     const QString name = GetTempDBFileName();
     if (!QFile::remove(name)) {
         // A symbolic link to a directory under the name is removed as a link.
@@ -69,8 +71,7 @@ void DeleteTempDB()
     }
 }
 
-bool HasOldFormatSwitch(const QStringList& AArguments)
-{
+bool HasOldFormatSwitch(const QStringList& AArguments) {
     for (const QString& argument : AArguments)
         if ((argument.startsWith(QLatin1Char('-')) || argument.startsWith(QLatin1Char('/'))) &&
             argument.mid(1).compare(QLatin1String("OldFormat"), Qt::CaseInsensitive) == 0)
@@ -78,18 +79,18 @@ bool HasOldFormatSwitch(const QStringList& AArguments)
     return false;
 }
 
-QString BuildConnectionString(const QString& ATempDBFileName, bool AOldFormat)
-{
-    QString connection = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + ATempDBFileName +
-                         QStringLiteral(";Extended Properties=Excel 8.0;Mode=Read;Jet OLEDB:Database Password=\"9371\"");
+QString BuildConnectionString(const QString& ATempDBFileName, bool AOldFormat) {
+    QString connection =
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + ATempDBFileName +
+        QStringLiteral(";Extended Properties=Excel 8.0;Mode=Read;Jet OLEDB:Database Password=\"9371\"");
     if (!AOldFormat)
-        connection.replace(QLatin1String("Microsoft.Jet.OLEDB.4.0"), QLatin1String("Microsoft.ACE.OLEDB.12.0"));
+        connection.replace(QLatin1String("Microsoft.Jet.OLEDB.4.0"),
+                           QLatin1String("Microsoft.ACE.OLEDB.12.0"));
     return connection;
 }
 
 void ReadConfiguration(TWorkbookConnection& AConnection, const QString& AAppDir, TCourseConfig& AConfig,
-                       const TCourseStartupHooks& AHooks)
-{
+                       const TCourseStartupHooks& AHooks) {
     TWorkbookQuery query(AConnection);
     query.Open(QStringLiteral("SELECT * FROM [Arkusz3$]"));
     for (; !query.Eof(); query.Next()) {
@@ -117,8 +118,7 @@ void ReadConfiguration(TWorkbookConnection& AConnection, const QString& AAppDir,
 }
 
 void RunCourseStartup(const QString& AAppDir, bool AOldFormat, TWorkbookConnection& AConnection,
-                      TCourseConfig& AConfig, const TCourseStartupHooks& AHooks)
-{
+                      TCourseConfig& AConfig, const TCourseStartupHooks& AHooks) {
     DecodeDatabase(AAppDir);
     try {
         AConnection.SetConnectionString(BuildConnectionString(GetTempDBFileName(), AOldFormat));
@@ -135,15 +135,15 @@ void RunCourseStartup(const QString& AAppDir, bool AOldFormat, TWorkbookConnecti
     DeleteTempDB();
 }
 
-QImage LoadPicture(const QString& AFileName)
-{
+QImage LoadPicture(const QString& AFileName) {
     QImageReader reader(AFileName);
     QImage picture = reader.read();
     if (picture.isNull()) {
         const QString reason = reader.error() == QImageReader::FileNotFoundError
                                    ? QStringLiteral("plik nie istnieje")
                                    : QStringLiteral("nieznany lub uszkodzony format obrazka");
-        throw ELernadoError(QStringLiteral("Nie można wczytać obrazka nagłówka %1: %2.").arg(AFileName, reason));
+        throw ELernadoError(
+            QStringLiteral("Nie można wczytać obrazka nagłówka %1: %2.").arg(AFileName, reason));
     }
     return picture;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QImage>
 #include <functional>
 
 class TWorkbookConnection;
@@ -24,12 +24,12 @@ QString BuildConnectionString(const QString& ATempDBFileName, bool AOldFormat);
 
 // What the configuration sheet set.
 struct TCourseConfig {
-    QString Version;            // value of the "0" row, empty when there is none
+    QString Version; // value of the "0" row, empty when there is none
     int DatabaseVersion = 1;
-    QString Title;              // value of the "1" row
+    QString Title; // value of the "1" row
     bool HasTitle = false;
-    QString Picture;            // value of the "2" row, relative to the application directory
-    bool Sentence = true;       // "3" row
+    QString Picture;                // value of the "2" row, relative to the application directory
+    bool Sentence = true;           // "3" row
     bool SentenceTranslate = false; // "4" row
 };
 

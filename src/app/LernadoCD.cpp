@@ -9,8 +9,7 @@
 namespace {
 
 // The course directory: the program's own, or the one given with --course DIR.
-QString CourseDirectory(const QStringList& AArguments)
-{
+QString CourseDirectory(const QStringList& AArguments) {
     QString dir = QCoreApplication::applicationDirPath();
     const qsizetype at = AArguments.indexOf(QStringLiteral("--course"));
     if (at >= 0 && at + 1 < AArguments.size())
@@ -22,8 +21,7 @@ QString CourseDirectory(const QStringList& AArguments)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvin - Lernado CD"));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));

@@ -8,7 +8,7 @@ class QApplication;
 // The four skins held inside the program, as style sheets compiled in as resources.
 class TSkinManager {
 public:
-    explicit TSkinManager(QApplication& AApplication) : FApplication(AApplication) {}
+    explicit TSkinManager(QApplication& AApplication);
 
     static QStringList SkinNames();
     // Applies a skin by name; an unknown name changes nothing and answers false.

@@ -9,8 +9,8 @@ namespace {
 // One loop for both directions: the feedback byte is always the plain byte, which is the input
 // when encrypting and the output when decrypting.
 template <bool AEncrypt>
-bool Transform(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey, uint32_t ADestLength)
-{
+bool Transform(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey,
+               uint32_t ADestLength) {
     if (ASourceLength != ADestLength)
         return false;
     const auto* source = static_cast<const uint8_t*>(ASource);
@@ -29,18 +29,17 @@ bool Transform(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptK
 
 } // namespace
 
-bool EncryptBuffer(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey, uint32_t ADestLength)
-{
+bool EncryptBuffer(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey,
+                   uint32_t ADestLength) {
     return Transform<true>(ASource, ASourceLength, ADest, AKey, ADestLength);
 }
 
-bool DecryptBuffer(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey, uint32_t ADestLength)
-{
+bool DecryptBuffer(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey,
+                   uint32_t ADestLength) {
     return Transform<false>(ASource, ASourceLength, ADest, AKey, ADestLength);
 }
 
-bool CryptFile(const QString& ASourceFile, const QString& ADestFile, TCryptKey AKey, bool AEncrypt)
-{
+bool CryptFile(const QString& ASourceFile, const QString& ADestFile, TCryptKey AKey, bool AEncrypt) {
     const QByteArray source = SafeFile::ReadWhole(ASourceFile);
     QByteArray dest(source.size(), Qt::Uninitialized);
     const auto length = static_cast<uint32_t>(source.size());
@@ -50,7 +49,6 @@ bool CryptFile(const QString& ASourceFile, const QString& ADestFile, TCryptKey A
     return result;
 }
 
-bool DecryptFile(const QString& ASourceFile, const QString& ADestFile, TCryptKey AKey)
-{
+bool DecryptFile(const QString& ASourceFile, const QString& ADestFile, TCryptKey AKey) {
     return CryptFile(ASourceFile, ADestFile, AKey, false);
 }

@@ -16,8 +16,10 @@ constexpr TCryptKey DatabaseKey{0x158C, 0x41A1, 0x4840};
 
 // Both answer false and write nothing when the lengths differ; otherwise they transform exactly
 // ASourceLength bytes (also none) and answer true. Decrypting with a key inverts encrypting.
-bool EncryptBuffer(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey, uint32_t ADestLength);
-bool DecryptBuffer(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey, uint32_t ADestLength);
+bool EncryptBuffer(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey,
+                   uint32_t ADestLength);
+bool DecryptBuffer(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey,
+                   uint32_t ADestLength);
 
 // Transforms a whole file into another. Throws ELernadoError when a file cannot be read or
 // written; answers the buffer routine's result.

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QSpinBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -39,8 +39,7 @@ public:
 protected:
     void enterEvent(QEnterEvent*) override { SetColor(WebLabelHoverColor); }
     void leaveEvent(QEvent*) override { SetColor(WebLabelColor); }
-    void mouseReleaseEvent(QMouseEvent*) override
-    {
+    void mouseReleaseEvent(QMouseEvent*) override {
         if (OnClick)
             OnClick();
     }
@@ -49,8 +48,7 @@ public:
     void SetColor(const QColor& AColor) { setStyleSheet(QStringLiteral("color: %1;").arg(AColor.name())); }
 };
 
-void PlaceFilling(QWidget* ASheet, QWidget* APage)
-{
+void PlaceFilling(QWidget* ASheet, QWidget* APage) {
     auto* layout = new QVBoxLayout(ASheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(APage);
@@ -59,22 +57,24 @@ void PlaceFilling(QWidget* ASheet, QWidget* APage)
 
 } // namespace
 
-QString TfrmMain::ProductPageUrl() { return QStringLiteral("https://www.lernado.example/lernado-cd/"); }
+QString TfrmMain::ProductPageUrl() {
+    return QStringLiteral("https://www.lernado.example/lernado-cd/");
+}
 
-QString TfrmMain::PublisherAddress() { return QStringLiteral("www.lernado.example"); }
+QString TfrmMain::PublisherAddress() {
+    return QStringLiteral("www.lernado.example");
+}
 
 TfrmMain::TfrmMain(const QString& AAppDir, const QStringList& AArguments, TSkinManager* ASkinManager,
                    TMediaPlayer* APlayer, QWidget* AParent)
-    : QMainWindow(AParent), SkinManager1(ASkinManager)
-{
+    : QMainWindow(AParent), SkinManager1(ASkinManager) {
     BuildWindow();
     FormCreate(AAppDir, AArguments, APlayer);
 }
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::BuildWindow()
-{
+void TfrmMain::BuildWindow() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Morvin - Lernado CD"));
     auto* central = new QWidget(this);
@@ -97,7 +97,8 @@ void TfrmMain::BuildWindow()
     pnl2 = new QWidget(central);
     pnl2->setObjectName(QStringLiteral("pnl2"));
     pnl2->setFixedWidth(201);
-    const auto makePageButton = [this](const char* AName, const QString& ACaption, QStyle::StandardPixmap AIcon) {
+    const auto makePageButton = [this](const char* AName, const QString& ACaption,
+                                       QStyle::StandardPixmap AIcon) {
         auto* button = new QPushButton(style()->standardIcon(AIcon), ACaption, pnl2);
         button->setObjectName(QLatin1String(AName));
         button->setCheckable(true);
@@ -105,7 +106,8 @@ void TfrmMain::BuildWindow()
         button->setIconSize(QSize(24, 24));
         return button;
     };
-    btn2 = makePageButton("btn2", QStringLiteral("Przeglądanie i wybór słówek"), QStyle::SP_FileDialogListView);
+    btn2 =
+        makePageButton("btn2", QStringLiteral("Przeglądanie i wybór słówek"), QStyle::SP_FileDialogListView);
     btn1 = makePageButton("btn1", QStringLiteral("Generowanie nagrań"), QStyle::SP_DriveCDIcon);
     btn3 = makePageButton("btn3", QStringLiteral("Test i ćwiczenia"), QStyle::SP_DialogHelpButton);
     btnGroup1 = new QButtonGroup(this);
@@ -182,8 +184,7 @@ void TfrmMain::BuildWindow()
     connect(rg1Items, &QButtonGroup::idClicked, this, [this] { rg1Click(); });
 }
 
-void TfrmMain::FormCreate(const QString& AAppDir, const QStringList& AArguments, TMediaPlayer* APlayer)
-{
+void TfrmMain::FormCreate(const QString& AAppDir, const QStringList& AArguments, TMediaPlayer* APlayer) {
     // 1. Tabs stay hidden; the browse page is active.
     bool sentence = true;
     bool sentenceTranslate = false;
@@ -201,7 +202,9 @@ void TfrmMain::FormCreate(const QString& AAppDir, const QStringList& AArguments,
             QCoreApplication::setApplicationName(ATitle);
             setWindowTitle(ATitle);
         };
-        hooks.Picture = [this](const QString& AFileName) { img1->setPixmap(QPixmap::fromImage(LoadPicture(AFileName))); };
+        hooks.Picture = [this](const QString& AFileName) {
+            img1->setPixmap(QPixmap::fromImage(LoadPicture(AFileName)));
+        };
         hooks.Load = [this](TWorkbookConnection&, int ADatabaseVersion) {
             FBrowse->SetDatabaseVersion(ADatabaseVersion);
             FBrowse->Load();
@@ -241,14 +244,19 @@ void TfrmMain::FormCreate(const QString& AAppDir, const QStringList& AArguments,
     }
 }
 
-void TfrmMain::btn2Click() { pgc1->setCurrentWidget(tsBrowse); }
+void TfrmMain::btn2Click() {
+    pgc1->setCurrentWidget(tsBrowse);
+}
 
-void TfrmMain::btn1Click() { pgc1->setCurrentWidget(tsGenerate); }
+void TfrmMain::btn1Click() {
+    pgc1->setCurrentWidget(tsGenerate);
+}
 
-void TfrmMain::btn3Click() { pgc1->setCurrentWidget(tsTest); }
+void TfrmMain::btn3Click() {
+    pgc1->setCurrentWidget(tsTest);
+}
 
-void TfrmMain::rg1Click()
-{
+void TfrmMain::rg1Click() {
     if (!SkinManager1)
         return;
     // Items 2 and 3 choose skins 4 and 3, in this order.
@@ -270,4 +278,6 @@ void TfrmMain::rg1Click()
     }
 }
 
-void TfrmMain::lbl2Click() { ShellOpen(ProductPageUrl()); }
+void TfrmMain::lbl2Click() {
+    ShellOpen(ProductPageUrl());
+}

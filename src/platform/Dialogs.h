@@ -16,8 +16,8 @@ public:
     // A Yes/No box with the exclamation icon; true for Yes.
     virtual bool AskYesNo(const QString& ACaption, const QString& AMessage) = 0;
     // A file-save dialog; an empty result means cancelled.
-    virtual QString AskSaveFileName(const QString& ATitle, const QString& AFilter, const QString& ADefaultSuffix,
-                                    const QString& AStartName) = 0;
+    virtual QString AskSaveFileName(const QString& ATitle, const QString& AFilter,
+                                    const QString& ADefaultSuffix, const QString& AStartName) = 0;
 };
 
 // Prints to stderr; questions are answered No, the save dialog is cancelled.
@@ -26,7 +26,9 @@ public:
     void ShowError(const QString& ACaption, const QString& AMessage) override;
     void ShowInformation(const QString& ACaption, const QString& AMessage) override;
     bool AskYesNo(const QString& ACaption, const QString& AMessage) override;
-    QString AskSaveFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString AskSaveFileName(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
 };
 
 // The dialogs in use: the console ones until SetDialogs installs others. The installed object is

@@ -3,4 +3,6 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void ShellOpen(const QString& AUrl) { QDesktopServices::openUrl(QUrl(AUrl)); }
+void ShellOpen(const QString& AUrl) {
+    QDesktopServices::openUrl(QUrl(AUrl));
+}

@@ -12,8 +12,7 @@
 
 namespace {
 
-QString FreeXLErrorText(int ACode)
-{
+QString FreeXLErrorText(int ACode) {
     switch (ACode) {
     case FREEXL_FILE_NOT_FOUND:
         return QStringLiteral("plik nie istnieje");
@@ -28,8 +27,7 @@ QString FreeXLErrorText(int ACode)
 
 } // namespace
 
-QString WorkbookNumberText(double AValue)
-{
+QString WorkbookNumberText(double AValue) {
     if (std::isfinite(AValue) && AValue == std::trunc(AValue) && std::fabs(AValue) < 1e15)
         return QString::number(static_cast<qint64>(AValue));
     return QString::number(AValue, 'g', QLocale::FloatingPointShortest);
@@ -40,20 +38,17 @@ QString WorkbookNumberText(double AValue)
 
 TWorkbookConnection::TWorkbookConnection() = default;
 
-TWorkbookConnection::~TWorkbookConnection()
-{
+TWorkbookConnection::~TWorkbookConnection() {
     Disconnect();
     for (TWorkbookQuery* query : FQueries)
         query->Close();
 }
 
-void TWorkbookConnection::SetConnectionString(const QString& AConnectionString)
-{
+void TWorkbookConnection::SetConnectionString(const QString& AConnectionString) {
     FConnectionString = AConnectionString;
 }
 
-QString TWorkbookConnection::Property(const QString& AKey) const
-{
+QString TWorkbookConnection::Property(const QString& AKey) const {
     // Values end at the next ';'; a value may be quoted ("9371").
     const QString prefix = AKey + QLatin1Char('=');
     for (const QString& part : FConnectionString.split(QLatin1Char(';'))) {
@@ -67,8 +62,7 @@ QString TWorkbookConnection::Property(const QString& AKey) const
     return {};
 }
 
-void TWorkbookConnection::Connect()
-{
+void TWorkbookConnection::Connect() {
     if (FHandle)
         return;
     const QString fileName = DataSource();
@@ -81,17 +75,18 @@ void TWorkbookConnection::Connect()
         // FreeXL may hand back a live handle even on failure.
         if (handle)
             freexl_close(handle);
-        throw ELernadoError(QStringLiteral("Nie można otworzyć bazy danych %1: %2.").arg(fileName, FreeXLErrorText(rc)));
+        throw ELernadoError(
+            QStringLiteral("Nie można otworzyć bazy danych %1: %2.").arg(fileName, FreeXLErrorText(rc)));
     }
     if (!handle)
-        throw ELernadoError(QStringLiteral("Nie można otworzyć bazy danych %1: skoroszyt jest chroniony hasłem "
-                                           "(password-protected workbook).")
-                                .arg(fileName));
+        throw ELernadoError(
+            QStringLiteral("Nie można otworzyć bazy danych %1: skoroszyt jest chroniony hasłem "
+                           "(password-protected workbook).")
+                .arg(fileName));
     FHandle = handle;
 }
 
-void TWorkbookConnection::Disconnect()
-{
+void TWorkbookConnection::Disconnect() {
     for (TWorkbookQuery* query : FQueries)
         query->Close();
     if (FHandle) {
@@ -100,8 +95,7 @@ void TWorkbookConnection::Disconnect()
     }
 }
 
-QStringList TWorkbookConnection::SheetNames() const
-{
+QStringList TWorkbookConnection::SheetNames() const {
     QStringList names;
     if (!FHandle)
         return names;
@@ -118,25 +112,26 @@ QStringList TWorkbookConnection::SheetNames() const
     return names;
 }
 
-void TWorkbookConnection::Attach(TWorkbookQuery* AQuery) { FQueries.push_back(AQuery); }
+void TWorkbookConnection::Attach(TWorkbookQuery* AQuery) {
+    FQueries.push_back(AQuery);
+}
 
-void TWorkbookConnection::Detach(TWorkbookQuery* AQuery)
-{
+void TWorkbookConnection::Detach(TWorkbookQuery* AQuery) {
     FQueries.erase(std::remove(FQueries.begin(), FQueries.end(), AQuery), FQueries.end());
 }
 
 // ---------------------------------------------------------------------------------------------
 // TWorkbookQuery
 
-TWorkbookQuery::TWorkbookQuery(TWorkbookConnection& AConnection) : FConnection(AConnection)
-{
+TWorkbookQuery::TWorkbookQuery(TWorkbookConnection& AConnection) : FConnection(AConnection) {
     FConnection.Attach(this);
 }
 
-TWorkbookQuery::~TWorkbookQuery() { FConnection.Detach(this); }
+TWorkbookQuery::~TWorkbookQuery() {
+    FConnection.Detach(this);
+}
 
-void TWorkbookQuery::Open(const QString& ASQL)
-{
+void TWorkbookQuery::Open(const QString& ASQL) {
     Close();
     static const QRegularExpression select(QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+\[(.+)\$\]\s*;?\s*$)"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -200,25 +195,26 @@ void TWorkbookQuery::Open(const QString& ASQL)
     FActive = true;
 }
 
-void TWorkbookQuery::Close()
-{
+void TWorkbookQuery::Close() {
     FActive = false;
     FRows.clear();
     FPos = 0;
 }
 
-bool TWorkbookQuery::Eof() const { return !FActive || FPos >= FRows.size(); }
+bool TWorkbookQuery::Eof() const {
+    return !FActive || FPos >= FRows.size();
+}
 
-void TWorkbookQuery::Next()
-{
+void TWorkbookQuery::Next() {
     if (FPos < FRows.size())
         ++FPos;
 }
 
-void TWorkbookQuery::First() { FPos = 0; }
+void TWorkbookQuery::First() {
+    FPos = 0;
+}
 
-const TWorkbookQuery::TCell& TWorkbookQuery::Cell(int AIndex) const
-{
+const TWorkbookQuery::TCell& TWorkbookQuery::Cell(int AIndex) const {
     if (!FActive)
         throw ELernadoError(QStringLiteral("Zapytanie do bazy danych nie jest otwarte."));
     if (AIndex < 0 || AIndex >= FColumns)
@@ -227,12 +223,12 @@ const TWorkbookQuery::TCell& TWorkbookQuery::Cell(int AIndex) const
                                 .arg(AIndex + 1)
                                 .arg(FColumns));
     if (FPos >= FRows.size())
-        throw ELernadoError(QStringLiteral("Odczyt poza ostatnim wierszem arkusza „%1” bazy danych.").arg(FSheet));
+        throw ELernadoError(
+            QStringLiteral("Odczyt poza ostatnim wierszem arkusza „%1” bazy danych.").arg(FSheet));
     return FRows[FPos][AIndex];
 }
 
-QString TWorkbookQuery::FieldAsString(int AIndex) const
-{
+QString TWorkbookQuery::FieldAsString(int AIndex) const {
     const TCell& cell = Cell(AIndex);
     switch (cell.Kind) {
     case TCell::Empty:
@@ -246,15 +242,15 @@ QString TWorkbookQuery::FieldAsString(int AIndex) const
     return {};
 }
 
-int TWorkbookQuery::FieldAsInteger(int AIndex) const
-{
+int TWorkbookQuery::FieldAsInteger(int AIndex) const {
     const TCell& cell = Cell(AIndex);
     auto fail = [&](const QString& AText) {
-        return ELernadoError(QStringLiteral("Komórki (wiersz %1, kolumna %2) arkusza „%3” bazy danych nie można "
-                                            "odczytać jako liczby całkowitej: „%4”.")
-                                 .arg(FPos + 2)
-                                 .arg(AIndex + 1)
-                                 .arg(FSheet, AText));
+        return ELernadoError(
+            QStringLiteral("Komórki (wiersz %1, kolumna %2) arkusza „%3” bazy danych nie można "
+                           "odczytać jako liczby całkowitej: „%4”.")
+                .arg(FPos + 2)
+                .arg(AIndex + 1)
+                .arg(FSheet, AText));
     };
     double value = 0;
     switch (cell.Kind) {

@@ -21,8 +21,7 @@
 
 namespace {
 
-QSpinBox* MakePause(QWidget* AParent, const char* AName)
-{
+QSpinBox* MakePause(QWidget* AParent, const char* AName) {
     auto* spin = new QSpinBox(AParent);
     spin->setObjectName(QLatin1String(AName));
     spin->setRange(0, 10);
@@ -31,8 +30,7 @@ QSpinBox* MakePause(QWidget* AParent, const char* AName)
 }
 
 // One row "caption [spin] sek." of a pause page.
-void AddPauseRow(QGridLayout* ALayout, int ARow, const QString& ACaption, QSpinBox* ASpin)
-{
+void AddPauseRow(QGridLayout* ALayout, int ARow, const QString& ACaption, QSpinBox* ASpin) {
     auto* caption = new QLabel(ACaption);
     caption->setBuddy(ASpin);
     ALayout->addWidget(caption, ARow, 0);
@@ -40,8 +38,7 @@ void AddPauseRow(QGridLayout* ALayout, int ARow, const QString& ACaption, QSpinB
     ALayout->addWidget(new QLabel(QStringLiteral("sek.")), ARow, 2);
 }
 
-QWidget* MakePausePage(QWidget* AParent, const char* AName)
-{
+QWidget* MakePausePage(QWidget* AParent, const char* AName) {
     auto* page = new QWidget(AParent);
     page->setObjectName(QLatin1String(AName));
     auto* layout = new QGridLayout(page);
@@ -51,8 +48,7 @@ QWidget* MakePausePage(QWidget* AParent, const char* AName)
 
 } // namespace
 
-TframeGenerate::TframeGenerate(QWidget* AOwner) : QWidget(AOwner)
-{
+TframeGenerate::TframeGenerate(QWidget* AOwner) : QWidget(AOwner) {
     setObjectName(QStringLiteral("frameGenerate"));
 
     lbl11 = new QLabel(QStringLiteral("Ilość wybranych słówek: 0"), this);
@@ -144,7 +140,8 @@ TframeGenerate::TframeGenerate(QWidget* AOwner) : QWidget(AOwner)
     // Step 3: companions.
     grp3 = new QGroupBox(QStringLiteral("Krok 3: Opcje dodatkowe"), this);
     grp3->setObjectName(QStringLiteral("grp3"));
-    chkLRC = new QCheckBox(QStringLiteral("Generuj plik *.LRC (Format tekstowy dla urządzeń odtwarzających)"), grp3);
+    chkLRC = new QCheckBox(QStringLiteral("Generuj plik *.LRC (Format tekstowy dla urządzeń odtwarzających)"),
+                           grp3);
     chkLRC->setObjectName(QStringLiteral("chkLRC"));
     chkTXT = new QCheckBox(QStringLiteral("Generuj plik *.TXT (Wykaz słówek z nagrania)"), grp3);
     chkTXT->setObjectName(QStringLiteral("chkTXT"));
@@ -152,7 +149,8 @@ TframeGenerate::TframeGenerate(QWidget* AOwner) : QWidget(AOwner)
     optionsLayout->addWidget(chkLRC);
     optionsLayout->addWidget(chkTXT);
 
-    btn2 = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("Rozpocznij generowanie nagrania"), this);
+    btn2 = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay),
+                           QStringLiteral("Rozpocznij generowanie nagrania"), this);
     btn2->setObjectName(QStringLiteral("btn2"));
     btn2->setMinimumHeight(40);
     pbr1 = new QProgressBar(this);
@@ -190,34 +188,36 @@ TframeGenerate::TframeGenerate(QWidget* AOwner) : QWidget(AOwner)
 
 TframeGenerate::~TframeGenerate() = default;
 
-void TframeGenerate::rbWordClick() { pgc1->setCurrentWidget(ts1); }
+void TframeGenerate::rbWordClick() {
+    pgc1->setCurrentWidget(ts1);
+}
 
-void TframeGenerate::rbWordTranslateClick() { pgc1->setCurrentWidget(ts2); }
+void TframeGenerate::rbWordTranslateClick() {
+    pgc1->setCurrentWidget(ts2);
+}
 
-void TframeGenerate::rbTranslateWordClick() { pgc1->setCurrentWidget(ts3); }
+void TframeGenerate::rbTranslateWordClick() {
+    pgc1->setCurrentWidget(ts3);
+}
 
-void TframeGenerate::btn1Click()
-{
+void TframeGenerate::btn1Click() {
     const QString fileName =
-        Dialogs().AskSaveFileName(QStringLiteral("Zapisz..."), QStringLiteral("MP3 (*.mp3)"), QStringLiteral("mp3"),
-                                  edtFileName->text());
+        Dialogs().AskSaveFileName(QStringLiteral("Zapisz..."), QStringLiteral("MP3 (*.mp3)"),
+                                  QStringLiteral("mp3"), edtFileName->text());
     if (!fileName.isEmpty())
         edtFileName->setText(fileName);
 }
 
-void TframeGenerate::btn2Click()
-{
+void TframeGenerate::btn2Click() {
     // Generation arrives with the recording assembler.
 }
 
-void TframeGenerate::AddToLog(const QString& AMessage)
-{
+void TframeGenerate::AddToLog(const QString& AMessage) {
     mmoLog->appendPlainText(QStringLiteral("[%1] %2").arg(
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), AMessage));
 }
 
-void TframeGenerate::GeneratorProgress(int /*AStep*/, int ATotal)
-{
+void TframeGenerate::GeneratorProgress(int /*AStep*/, int ATotal) {
     pbr1->setMaximum(ATotal);
     pbr1->setValue(pbr1->value() + 1);
     pbr1->repaint();

@@ -13,7 +13,15 @@
 class TBrowseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum TColumn { colId, colWord, colTranslation, colSentence, colSentenceTranslation, colComment, ColumnCount };
+    enum TColumn {
+        colId,
+        colWord,
+        colTranslation,
+        colSentence,
+        colSentenceTranslation,
+        colComment,
+        ColumnCount
+    };
 
     explicit TBrowseModel(QObject* AParent = nullptr);
     ~TBrowseModel() override;
@@ -29,7 +37,9 @@ public:
 
     // Sets ticks directly, without tick events.
     void SetChecked(int ANode, bool AChecked);
-    void SetNodeSelected(int ANode, bool ASelected) { FNodes[static_cast<size_t>(ANode)].Selected = ASelected; }
+    void SetNodeSelected(int ANode, bool ASelected) {
+        FNodes[static_cast<size_t>(ANode)].Selected = ASelected;
+    }
 
     // The filter: an entry is visible when its group matches (AGroupId 0 matches all) and the
     // search text (trimmed, ASCII-upper-cased) is empty, equals the number exactly, or occurs in

@@ -74,7 +74,9 @@ struct TGroupEntry {
 using TRowList = QList<TRow*>;
 
 // The text shown for the all-groups entry.
-inline QString AllGroupsCaption() { return QStringLiteral("(wszystko)"); }
+inline QString AllGroupsCaption() {
+    return QStringLiteral("(wszystko)");
+}
 
 // What the workbook holds: the flashcards in sheet order and the selector entries in the order
 // they open, "(wszystko)" first. Filled by LoadVocabulary.

@@ -33,18 +33,18 @@ public:
     bool YesAnswer = true;
     QString SaveAnswer;
 
-    void ShowError(const QString& ACaption, const QString& AMessage) override { Calls.append({"error", ACaption, AMessage}); }
-    void ShowInformation(const QString& ACaption, const QString& AMessage) override
-    {
+    void ShowError(const QString& ACaption, const QString& AMessage) override {
+        Calls.append({"error", ACaption, AMessage});
+    }
+    void ShowInformation(const QString& ACaption, const QString& AMessage) override {
         Calls.append({"information", ACaption, AMessage});
     }
-    bool AskYesNo(const QString& ACaption, const QString& AMessage) override
-    {
+    bool AskYesNo(const QString& ACaption, const QString& AMessage) override {
         Calls.append({"question", ACaption, AMessage});
         return YesAnswer;
     }
-    QString AskSaveFileName(const QString& ATitle, const QString& AFilter, const QString&, const QString&) override
-    {
+    QString AskSaveFileName(const QString& ATitle, const QString& AFilter, const QString&,
+                            const QString&) override {
         Calls.append({"save", ATitle, AFilter});
         return SaveAnswer;
     }

@@ -39,8 +39,7 @@ def sheet(book, name, header, rows):
         s.write(0, c, v)
     for r, row in enumerate(rows, start=1):
         for c, v in enumerate(row):
-            if v is None:
-                continue
+            # None writes a blank cell: formatted but empty, as trailing rows of real sheets are.
             s.write(r, c, v)
     return s
 
