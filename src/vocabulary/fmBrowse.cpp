@@ -118,6 +118,8 @@ TframeBrowse::TframeBrowse(QWidget* AOwner, const QString& AAppDir, TMediaPlayer
     vtList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vtList->setFont(QFont(QStringLiteral("Tahoma"), 9));
     FHeader->setFixedHeight(23);
+    FHeader->setSectionsClickable(true);
+    FHeader->setSectionsMovable(true);
     FHeader->setStretchLastSection(false);
     const int widths[TBrowseModel::ColumnCount] = {80, 150, 150, 300, 300, 120};
     for (int column = 0; column < TBrowseModel::ColumnCount; ++column)

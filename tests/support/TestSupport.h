@@ -49,3 +49,7 @@ public:
         return SaveAnswer;
     }
 };
+
+#include <ostream>
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& AText, std::ostream* AStream) { *AStream << '"' << AText.toStdString() << '"'; }
