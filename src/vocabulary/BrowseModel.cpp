@@ -26,10 +26,9 @@ void TBrowseModel::Append(std::vector<std::unique_ptr<TRow>>&& ARows) {
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(ARows.size()) - 1);
     for (auto& row : ARows) {
         TNode node;
-        node.Word = AsciiUpper(row->WordOrg());
-        node.Sentence = AsciiUpper(row->SentenceOrg());
-        node.SentenceTranslate = AsciiUpper(row->SentenceTranslate());
-        node.Translate = AsciiUpper(row->WordTranslate());
+        const QChar separator(u'\0');
+        node.SearchFields = AsciiUpper(row->WordOrg() + separator + row->SentenceOrg() + separator +
+                                       row->SentenceTranslate() + separator + row->WordTranslate());
         node.IdText = QString::number(row->Id());
         node.Row = std::move(row);
         FNodes.push_back(std::move(node));
@@ -68,9 +67,8 @@ void TBrowseModel::ApplyFilter(qint32 AGroupId, const QString& ASearchText) {
     for (size_t i = 0; i < FNodes.size(); ++i) {
         TNode& node = FNodes[i];
         node.Visible = (AGroupId == 0 || AGroupId == node.Row->GroupId()) &&
-                       (ASearchText.isEmpty() || node.Word.contains(ASearchText) ||
-                        node.Sentence.contains(ASearchText) || node.IdText == ASearchText ||
-                        node.SentenceTranslate.contains(ASearchText) || node.Translate.contains(ASearchText));
+                       (ASearchText.isEmpty() || node.IdText == ASearchText ||
+                        (!ASearchText.contains(QChar(u'\0')) && node.SearchFields.contains(ASearchText)));
         if (node.Visible)
             visible.push_back(static_cast<int>(i));
     }

@@ -77,8 +77,11 @@ signals:
 private:
     struct TNode {
         std::unique_ptr<TRow> Row;
-        // Upper-cased search fields, made once at load.
-        QString Word, Sentence, SentenceTranslate, Translate, IdText;
+        // The searched fields upper-cased, made once at load: word, sentence, sentence
+        // translation and translation joined by a character no search text holds, so that one
+        // search looks at all four and never matches across two of them.
+        QString SearchFields;
+        QString IdText;
         bool Checked = false;
         bool Visible = true;
         bool Selected = false;
