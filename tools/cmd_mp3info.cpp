@@ -33,12 +33,14 @@ QString JsonLine(const QString& AFileName, bool ARead, const TMPEGaudio& AAudio)
 }
 
 QString TextLine(const QString& AFileName, bool ARead, const TMPEGaudio& AAudio) {
+    // The file name is prepended, never passed through arg(), so a "%1" in it stays as it is.
+    const QString prefix = AFileName + QStringLiteral(": ");
     if (!ARead)
-        return QStringLiteral("%1: nie można odczytać pliku\n").arg(AFileName);
+        return prefix + QStringLiteral("nie można odczytać pliku\n");
     if (!AAudio.Frame().Found)
-        return QStringLiteral("%1: nie znaleziono ramki MPEG\n").arg(AFileName);
-    QString line = QStringLiteral("%1: %2, %3, %4 kbit/s, %5 Hz, %6, %7 ramek, %8 s, %9")
-                       .arg(AFileName, AAudio.Version(), AAudio.Layer())
+        return prefix + QStringLiteral("nie znaleziono ramki MPEG\n");
+    QString line = QStringLiteral("%1, %2, %3 kbit/s, %4 Hz, %5, %6 ramek, %7 s, %8")
+                       .arg(AAudio.Version(), AAudio.Layer())
                        .arg(AAudio.BitRate())
                        .arg(AAudio.SampleRate())
                        .arg(AAudio.ChannelMode())
@@ -46,14 +48,14 @@ QString TextLine(const QString& AFileName, bool ARead, const TMPEGaudio& AAudio)
                        .arg(AAudio.Duration(), 0, 'f', 3)
                        .arg(AAudio.Encoder());
     if (AAudio.VBR().Found)
-        line += QStringLiteral(", VBR %1").arg(AAudio.VBR().ID);
+        line += QStringLiteral(", VBR ") + AAudio.VBR().ID;
     if (AAudio.ID3v2().Exists())
         line +=
             QStringLiteral(", ID3v2.%1 (%2 B)").arg(AAudio.ID3v2().VersionID()).arg(AAudio.ID3v2().Size());
     if (AAudio.ID3v1().Exists())
         line += QStringLiteral(", ID3v1.%1").arg(AAudio.ID3v1().VersionID() - 1);
     line += AAudio.Valid() ? QStringLiteral(", poprawny\n") : QStringLiteral(", niepoprawny\n");
-    return line;
+    return prefix + line;
 }
 
 } // namespace

@@ -84,14 +84,19 @@ TEST(Mp3Info, JsonLinePerFileWithEveryKey) {
 }
 
 TEST(Mp3Info, TextLinePerFile) {
+    // A file name with placeholders in it is printed as it is.
+    QTemporaryDir dir;
+    const QString odd = dir.filePath("%1 %2.mp3");
+    WriteFileBytes(odd, ReadFileBytes(Fixture("vbr_mpeg1_mono.mp3")));
     QString out;
     ASSERT_EQ(RunProgram(ToolPath(),
                          {"mp3info", Fixture("cbr_mpeg2_mono_short.mp3"), Fixture("missing.mp3"),
-                          Fixture("layer2_mpeg2_mono.mp2")},
+                          Fixture("layer2_mpeg2_mono.mp2"), odd},
                          &out),
               0);
     const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[3].startsWith(odd + ": MPEG 1, Layer III,")) << lines[3].toStdString();
     EXPECT_TRUE(lines[0].contains("MPEG 2, Layer III, 16 kbit/s, 22050 Hz, Mono")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("1.071 s")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(Fixture("missing.mp3") + ": ")) << lines[1].toStdString();
