@@ -76,8 +76,11 @@ QString TempCandidate(const QString& ADirectory, int ACounter) {
            QStringLiteral("%1").arg(ACounter, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+// Empty when the temporary directory does not exist; the root is no stand-in for it.
 QString TempDirectory() {
     QString directory = TrimControls(QDir::tempPath());
+    if (directory.isEmpty())
+        return {};
     if (!directory.endsWith(QLatin1Char('/')))
         directory += QLatin1Char('/');
     return directory;
@@ -97,7 +100,7 @@ struct TTempFile {
 
     bool Create() {
         const QString directory = TempDirectory();
-        for (int counter = 0; counter < MaxTempCounter; ++counter) {
+        for (int counter = 0; !directory.isEmpty() && counter < MaxTempCounter; ++counter) {
             const QString candidate = TempCandidate(directory, counter);
             if (FileSystem::EntryExists(candidate))
                 continue;
@@ -371,7 +374,7 @@ int GenreIndex(const QString& AName) {
 
 QString MakeTempFileName() {
     const QString directory = TempDirectory();
-    for (int counter = 0; counter < MaxTempCounter; ++counter) {
+    for (int counter = 0; !directory.isEmpty() && counter < MaxTempCounter; ++counter) {
         const QString candidate = TempCandidate(directory, counter);
         if (!FileSystem::EntryExists(candidate))
             return candidate;
