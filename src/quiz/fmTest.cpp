@@ -29,10 +29,15 @@ const QColor WrongColor(255, 0, 0);
 // cover the colour that carries meaning.
 void SetTextColor(QWidget* AWidget, const QColor& AColor) {
     QPalette palette = AWidget->palette();
-    palette.setColor(QPalette::WindowText, AColor);
-    palette.setColor(QPalette::Text, AColor);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, AColor);
+        palette.setColor(group, QPalette::Text, AColor);
+    }
     AWidget->setPalette(palette);
-    AWidget->setStyleSheet(QStringLiteral("color: %1;").arg(AColor.name()));
+    // A disabled page (while the results are up) greys the text as it does everywhere else.
+    AWidget->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }")
+            .arg(AColor.name(), palette.color(QPalette::Disabled, QPalette::WindowText).name()));
 }
 
 void ScaleFont(QWidget* AWidget, qreal AFactor, bool ABold) {
@@ -65,6 +70,8 @@ TframeTest::TframeTest(QWidget* AOwner) : QWidget(AOwner) {
     cbTestType->addItems({QStringLiteral("Test Obce -> PL"), QStringLiteral("Test PL -> Obce"),
                           QStringLiteral("Ćwiczenie - Słuchanie")});
     cbTestType->setCurrentIndex(0);
+    cbTestType->setMinimumContentsLength(24);
+    cbTestType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lbl4->setBuddy(cbTestType);
     Label2 = Named(new QLabel(QStringLiteral("Ilość pytań"), grp3), "Label2");
     cbQuestionNumbers = Named(new QComboBox(grp3), "cbQuestionNumbers");
@@ -107,6 +114,7 @@ TframeTest::TframeTest(QWidget* AOwner) : QWidget(AOwner) {
     btnPlay = Named(new QToolButton(grp2), "btnPlay");
     btnPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     btnPlay->setIconSize(QSize(32, 32));
+    btnPlay->setFixedSize(44, 44);
     btnPlay->setToolTip(QStringLiteral("Odtwórz nagranie"));
     btnPlay->setAccessibleName(QStringLiteral("Odtwórz nagranie"));
     FAnswers = new QButtonGroup(this);
@@ -139,8 +147,10 @@ TframeTest::TframeTest(QWidget* AOwner) : QWidget(AOwner) {
     SetQuestionColor(QuestionRunningColor);
 
     auto* questionRow = new QHBoxLayout;
-    questionRow->addWidget(lblQuestion, 1);
     questionRow->addWidget(btnPlay, 0, Qt::AlignVCenter);
+    questionRow->addWidget(lblQuestion, 1);
+    // Keeps the play button at the left while the question text is hidden.
+    questionRow->addStretch(0);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(btnPrevious);
     buttonRow->addWidget(btnNext);
@@ -157,12 +167,11 @@ TframeTest::TframeTest(QWidget* AOwner) : QWidget(AOwner) {
     testLayout->addSpacing(8);
     testLayout->addLayout(buttonRow);
     testLayout->addWidget(lblTips);
-    testLayout->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grp3);
-    layout->addWidget(grp2, 1);
-    layout->addStretch(0);
+    layout->addWidget(grp2);
+    layout->addStretch(1);
 
     // The results float over the middle of the page, outside both groups.
     pnlResults = Named(new QFrame(this), "pnlResults");

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -529,4 +530,39 @@ TEST_F(TestPage, GroupListIsCopiedOnTheFirstClickOnly) {
     EXPECT_TRUE(groups->isEnabled());
     EXPECT_EQ(groups->count(), 4);
     EXPECT_EQ(groups->currentIndex(), 2) << "a second click keeps the list and the choice";
+}
+
+namespace {
+
+// How many pixels of a widget's rendering have exactly the given colour.
+int PixelsOf(QWidget* AWidget, const QColor& AColor) {
+    const QImage image = AWidget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == AColor.rgb() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// A skin that colours every text (the dark one does) must not cover the colours that carry meaning.
+TEST_F(TestPage, ColoursSurviveASkinThatColoursAllText) {
+    const QString previous = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { color: #e0e0e0; }"));
+    Build({{"Dom", 1, 8}});
+    Tick(8);
+    Start(0, 0);
+    EXPECT_GT(PixelsOf(Label("lblQuestion"), Black), 20);
+    AnswerShown(true);
+    Button("btnNext")->click();
+    Button("btnEndTest")->click();
+    EXPECT_GT(PixelsOf(Label("lblCorrectAnswers"), Green), 20);
+    EXPECT_GT(PixelsOf(Label("lblInCorrectAnswers"), Red), 20);
+    Button("BitBtn1")->click();
+    EXPECT_GT(PixelsOf(Label("lblQuestion"), Red), 20);
+    Button("btnPrevious")->click();
+    EXPECT_GT(PixelsOf(Label("lblQuestion"), Green), 20);
+    EXPECT_EQ(PixelsOf(Label("lblQuestion"), QColor(0xe0, 0xe0, 0xe0)), 0);
+    qApp->setStyleSheet(previous);
 }
