@@ -194,6 +194,7 @@ TframeTest::TframeTest(QWidget* AOwner) : QWidget(AOwner) {
     BitBtn1 = Named(new QPushButton(QStringLiteral("Ok"), pnlResults), "BitBtn1");
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BitBtn1->setMinimumWidth(90);
+    BitBtn1->setAutoDefault(true);
     auto* resultsLayout = new QVBoxLayout(pnlResults);
     resultsLayout->setContentsMargins(24, 16, 24, 16);
     resultsLayout->addWidget(Label1, 0, Qt::AlignHCenter);

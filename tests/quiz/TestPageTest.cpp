@@ -293,6 +293,14 @@ TEST_F(TestPage, EnterPressesNext) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(Answers()[0], &enter);
     EXPECT_EQ(Page->ActiveQuestion(), 2);
+    // While the results are up the page is locked; Enter closes the panel through its button.
+    Dialogs.YesAnswer = true;
+    Button("btnEndTest")->click();
+    ASSERT_TRUE(Widget("pnlResults")->isVisible());
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(Button("BitBtn1"), &again);
+    EXPECT_FALSE(Widget("pnlResults")->isVisible());
+    EXPECT_EQ(Page->ActiveQuestion(), 2);
 }
 
 TEST_F(TestPage, CheckedAnswerRoundTrips) {
