@@ -26,7 +26,7 @@ const QColor Black(0, 0, 0);
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
 
-struct TGroupSpec {
+struct TCourseGroup {
     QString Name;
     qint32 Id;
     int Cards;
@@ -38,7 +38,7 @@ class TestPage : public ::testing::Test {
 protected:
     void SetUp() override { Build({{"Dom", 1, 30}, {"Praca", 2, 12}, {"Mały", 3, 2}}); }
 
-    void Build(const QList<TGroupSpec>& AGroups) {
+    void Build(const QList<TCourseGroup>& AGroups) {
         ASSERT_TRUE(Dir.isValid());
         Page.reset();
         Browse.reset();
@@ -46,7 +46,7 @@ protected:
         TVocabulary vocabulary;
         vocabulary.Groups.push_back({AllGroupsCaption(), 0});
         int number = 0;
-        for (const TGroupSpec& group : AGroups) {
+        for (const TCourseGroup& group : AGroups) {
             vocabulary.Groups.push_back({group.Name, group.Id});
             for (int i = 0; i < group.Cards; ++i, ++number) {
                 auto row = std::make_unique<TRow>();
