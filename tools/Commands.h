@@ -6,6 +6,8 @@
 // and answers the process exit status. Usage errors answer 2, failures 1.
 int RunDbCommand(const QStringList& AArguments);
 int RunCourseCommand(const QStringList& AArguments);
+// "course build", dispatched by RunCourseCommand.
+int RunCourseBuildCommand(const QStringList& AArguments);
 
 // Shared output helpers: UTF-8 on stdout and stderr.
 void PrintOut(const QString& AText);

@@ -17,7 +17,8 @@ struct TCommand {
 
 const TCommand Commands[] = {
     {"db", RunDbCommand, "db decode DB_DAT OUT_XLS | db encode IN_XLS OUT_DAT   decode or encode a course database"},
-    {"course", RunCourseCommand, "course show [COURSE_DIR] [--json]                  read a course as the program does"},
+    {"course", RunCourseCommand, "course show [COURSE_DIR] [--json]                  read a course as the program does\n"
+                                 "  course build SOURCE --out DIR [OPTIONS]            build a course from a spreadsheet"},
 };
 
 void PrintUsage(FILE* AStream)
