@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -108,22 +109,46 @@ QString FindProgram(const QString& AName, const QString& APackage) {
     return path;
 }
 
-void Run(const QString& AProgram, const QStringList& AArguments, const QString& AWhat) {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(AProgram, AArguments);
-    const bool finished = process.waitForStarted(30000) && process.waitForFinished(300000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-        throw ELernadoError(QStringLiteral("%1: program %2 nie zakończył pracy (%3).")
-                                .arg(AWhat, QFileInfo(AProgram).fileName(), process.errorString()));
+struct TCommandLine {
+    QString Program;
+    QStringList Arguments;
+};
+
+// Runs the programs with each one's output piped into the next, and waits for all of them.
+void Run(const std::vector<TCommandLine>& APipeline, const QString& AWhat) {
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (size_t i = 0; i < APipeline.size(); ++i)
+        processes.push_back(std::make_unique<QProcess>());
+    processes.front()->setStandardInputFile(QProcess::nullDevice());
+    for (size_t i = 0; i + 1 < processes.size(); ++i)
+        processes[i]->setStandardOutputProcess(processes[i + 1].get());
+    processes.back()->setStandardOutputFile(QProcess::nullDevice());
+    for (size_t i = 0; i < processes.size(); ++i)
+        processes[i]->start(APipeline[i].Program, APipeline[i].Arguments);
+    bool finished = true;
+    for (auto& process : processes)
+        finished = process->waitForStarted(30000) && process->waitForFinished(300000) && finished;
+    // The first program that failed is the one to name: the later ones only lacked its output.
+    for (size_t i = 0; i < processes.size(); ++i) {
+        QProcess& process = *processes[i];
+        const QString name = QFileInfo(APipeline[i].Program).fileName();
+        if (!finished && process.state() != QProcess::NotRunning) {
+            for (auto& other : processes)
+                other->kill();
+            for (auto& other : processes)
+                other->waitForFinished();
+            throw ELernadoError(QStringLiteral("%1: program %2 nie zakończył pracy (%3).")
+                                    .arg(AWhat, name, process.errorString()));
+        }
+        if (process.error() == QProcess::FailedToStart)
+            throw ELernadoError(QStringLiteral("%1: nie można uruchomić programu %2 (%3).")
+                                    .arg(AWhat, name, process.errorString()));
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            throw ELernadoError(QStringLiteral("%1: program %2 zakończył się błędem %3: %4")
+                                    .arg(AWhat, name)
+                                    .arg(process.exitCode())
+                                    .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw ELernadoError(QStringLiteral("%1: program %2 zakończył się błędem %3: %4")
-                                .arg(AWhat, QFileInfo(AProgram).fileName())
-                                .arg(process.exitCode())
-                                .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
 }
 
 // Replaces AFileName with the file ATempName in one step, so a reader never sees half a file.
@@ -177,13 +202,12 @@ public:
         // The text goes through a file: as an argument, a text starting with "-" would be an option.
         const QString textFile = FWorkDir + QStringLiteral("/text.txt");
         SafeFile::WriteWhole(textFile, AText.toUtf8());
-        const QString wav = FWorkDir + QStringLiteral("/speech.wav");
-        Run(FEspeak,
-            {QStringLiteral("-v"), AVoice, QStringLiteral("-s"), QString::number(FOptions.Speed),
-             QStringLiteral("-b"), QStringLiteral("1"), QStringLiteral("-f"), textFile, QStringLiteral("-w"),
-             wav},
-            QStringLiteral("Synteza mowy (%1)").arg(QFileInfo(ATarget).fileName()));
-        return Encode(wav, ATarget);
+        // espeak-ng's sound goes straight into LAME, which encodes while the next words are spoken.
+        const TCommandLine speak{FEspeak,
+                                 {QStringLiteral("-v"), AVoice, QStringLiteral("-s"),
+                                  QString::number(FOptions.Speed), QStringLiteral("-b"), QStringLiteral("1"),
+                                  QStringLiteral("-f"), textFile, QStringLiteral("--stdout")}};
+        return Encode(QStringLiteral("-"), ATarget, speak);
     }
 
     // Writes silence of ASeconds whole seconds: LAME's encoding of a longer silence cut to the
@@ -208,16 +232,28 @@ public:
     }
 
 private:
-    TMpegStream Encode(const QString& AWav, const QString& ATarget) const {
+    // Encodes the WAV file AWav, or with ASource given the WAV it writes ("-" for AWav).
+    TMpegStream Encode(const QString& AWav, const QString& ATarget,
+                       const std::optional<TCommandLine>& ASource = std::nullopt) const {
         const QString temp = ATarget + QStringLiteral(".part");
         QFile::remove(temp);
         // No Xing/Info frame (-t): lessons join recordings byte for byte, so each file is plain
         // audio frames of one format and its length follows from its size.
-        Run(FLame,
-            {QStringLiteral("--quiet"), QStringLiteral("-t"), QStringLiteral("--cbr"), QStringLiteral("-b"),
-             QString::number(FOptions.Bitrate), QStringLiteral("-m"), QStringLiteral("m"),
-             QStringLiteral("--resample"), QString::number(FOptions.SampleRate / 1000.0), AWav, temp},
-            QStringLiteral("Kodowanie MP3 (%1)").arg(QFileInfo(ATarget).fileName()));
+        const TCommandLine encode{FLame,
+                                  {QStringLiteral("--quiet"), QStringLiteral("-t"), QStringLiteral("--cbr"),
+                                   QStringLiteral("-b"), QString::number(FOptions.Bitrate),
+                                   QStringLiteral("-m"), QStringLiteral("m"), QStringLiteral("--resample"),
+                                   QString::number(FOptions.SampleRate / 1000.0), AWav, temp}};
+        std::vector<TCommandLine> pipeline;
+        if (ASource)
+            pipeline.push_back(*ASource);
+        pipeline.push_back(encode);
+        try {
+            Run(pipeline, QStringLiteral("Nagranie %1").arg(QFileInfo(ATarget).fileName()));
+        } catch (...) {
+            QFile::remove(temp);
+            throw;
+        }
         const std::optional<TMpegStream> stream = ScanLayer3(SafeFile::ReadWhole(temp));
         if (!stream || stream->SampleRate != FOptions.SampleRate || stream->Bitrate != FOptions.Bitrate ||
             !stream->Mono) {
@@ -318,12 +354,12 @@ QByteArray DrawHeaderPicture(const QString& ATitle, const QString& AWorkDir) {
                                           "fontcolor=white:x=18:y=38-ascent")
                                .arg(quoted(HeaderFont), quoted(textFile));
     const QString png = AWorkDir + QStringLiteral("/header.png");
-    Run(ffmpeg,
-        {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-         QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("color=c=0x163F9C:s=1400x56"), QStringLiteral("-vf"), filter,
-         QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
-         QStringLiteral("rgb24"), QStringLiteral("-bitexact"), png},
+    Run({{ffmpeg,
+          {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+           QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+           QStringLiteral("color=c=0x163F9C:s=1400x56"), QStringLiteral("-vf"), filter,
+           QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+           QStringLiteral("rgb24"), QStringLiteral("-bitexact"), png}}},
         QStringLiteral("Obrazek nagłówka"));
     return SafeFile::ReadWhole(png);
 }
