@@ -108,10 +108,14 @@ int Show(const QStringList& AArguments) {
 int RunCourseCommand(const QStringList& AArguments) {
     if (!AArguments.isEmpty() && AArguments.first() == QLatin1String("show"))
         return Show(AArguments.mid(1));
+    if (!AArguments.isEmpty() && AArguments.first() == QLatin1String("build"))
+        return RunCourseBuildCommand(AArguments.mid(1));
+    const QString usage = QStringLiteral("Usage: lernado-tool course show [COURSE_DIR] [--json]\n"
+                                         "       lernado-tool course build SOURCE --out DIR [OPTIONS]  (--help for more)\n");
     if (!AArguments.isEmpty() && AArguments.first() == QLatin1String("--help")) {
-        PrintOut(QStringLiteral("Usage: lernado-tool course show [COURSE_DIR] [--json]\n"));
+        PrintOut(usage);
         return 0;
     }
-    PrintErr(QStringLiteral("Usage: lernado-tool course show [COURSE_DIR] [--json]\n"));
+    PrintErr(usage);
     return 2;
 }

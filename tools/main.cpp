@@ -19,7 +19,8 @@ const TCommand Commands[] = {
     {"db", RunDbCommand,
      "db decode DB_DAT OUT_XLS | db encode IN_XLS OUT_DAT   decode or encode a course database"},
     {"course", RunCourseCommand,
-     "course show [COURSE_DIR] [--json]                  read a course as the program does"},
+     "course show [COURSE_DIR] [--json]                  read a course as the program does\n"
+     "  course build SOURCE --out DIR [OPTIONS]            build a course from a spreadsheet"},
     {"mp3info", RunMp3InfoCommand,
      "mp3info [--json] FILE...                           measure MP3 files as the recording generator does"},
 };
