@@ -474,7 +474,7 @@ void VerifyCourseWorkbook(const QByteArray& AWorkbook, const TCourseSource& ASou
     connection.Connect();
     TCourseConfig config;
     TCourseStartupHooks hooks;
-    hooks.Picture = CheckPictureFile;
+    hooks.Picture = [](const QString& AFileName) { LoadPicture(AFileName); };
     QString appDir = ACourseDir;
     if (!appDir.endsWith(QLatin1Char('/')))
         appDir += QLatin1Char('/');
@@ -559,7 +559,7 @@ TCourseBuildResult BuildCourse(const TCourseSource& ASource, const TCourseBuildO
             QStringLiteral("Tempo mowy %1 słów na minutę leży poza zakresem 80–450.").arg(AOptions.Speed));
     QString picture;
     if (!AOptions.Picture.isEmpty()) {
-        CheckPictureFile(AOptions.Picture);
+        LoadPicture(AOptions.Picture);
         const QString suffix = QFileInfo(AOptions.Picture).suffix().toLower();
         picture = QStringLiteral("img/header.") + (suffix.isEmpty() ? QStringLiteral("png") : suffix);
     } else
