@@ -78,10 +78,11 @@ void TWorkbookConnection::Connect() {
         throw ELernadoError(
             QStringLiteral("Nie można otworzyć bazy danych %1: %2.").arg(fileName, FreeXLErrorText(rc)));
     }
+    // FreeXL answers so for a workbook protected by a password, and for some damaged ones.
     if (!handle)
         throw ELernadoError(
             QStringLiteral("Nie można otworzyć bazy danych %1: skoroszyt jest chroniony hasłem "
-                           "(password-protected workbook).")
+                           "(password-protected workbook) albo uszkodzony.")
                 .arg(fileName));
     FHandle = handle;
 }
