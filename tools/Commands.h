@@ -7,6 +7,7 @@
 int RunDbCommand(const QStringList& AArguments);
 int RunCourseCommand(const QStringList& AArguments);
 int RunMp3InfoCommand(const QStringList& AArguments);
+int RunGenerateCommand(const QStringList& AArguments);
 // "course build", dispatched by RunCourseCommand.
 int RunCourseBuildCommand(const QStringList& AArguments);
 

@@ -21,6 +21,8 @@ const TCommand Commands[] = {
     {"course", RunCourseCommand,
      "course show [COURSE_DIR] [--json]                  read a course as the program does\n"
      "  course build SOURCE --out DIR [OPTIONS]            build a course from a spreadsheet"},
+    {"generate", RunGenerateCommand,
+     "generate [--course DIR] (--all|--group ID|--cards ID,...) [OPTIONS] -o OUT.mp3   make a training recording"},
     {"mp3info", RunMp3InfoCommand,
      "mp3info [--json] FILE...                           measure MP3 files as the recording generator does"},
 };

@@ -5,6 +5,7 @@
 #include "platform/LernadoError.h"
 #include "platform/QtShell.h"
 #include "quiz/fmTest.h"
+#include "recording/LessonPlan.h"
 #include "recording/fmGenerate.h"
 #include "vocabulary/fmBrowse.h"
 
@@ -57,13 +58,6 @@ void PlaceFilling(QWidget* ASheet, QWidget* APage) {
 
 } // namespace
 
-QString TfrmMain::ProductPageUrl() {
-    return QStringLiteral("https://www.lernado.example/lernado-cd/");
-}
-
-QString TfrmMain::PublisherAddress() {
-    return QStringLiteral("www.lernado.example");
-}
 
 TfrmMain::TfrmMain(const QString& AAppDir, const QStringList& AArguments, TSkinManager* ASkinManager,
                    TMediaPlayer* APlayer, QWidget* AParent)

@@ -41,9 +41,6 @@ public:
     TframeTest* Test() const { return FTest; }
     const TCourseConfig& Config() const { return FConfig; }
 
-    // The product page that lbl2 opens, and the publisher's address it shows.
-    static QString ProductPageUrl();
-    static QString PublisherAddress();
 
     // Controls, by their designer names.
     QWidget* pnl1;

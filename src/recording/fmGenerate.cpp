@@ -1,9 +1,12 @@
 #include "recording/fmGenerate.h"
 
 #include "platform/Dialogs.h"
+#include "platform/LernadoError.h"
+#include "platform/MediaPlayer.h"
+#include "recording/MP3Generator.h"
+#include "vocabulary/fmBrowse.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -208,13 +211,65 @@ void TframeGenerate::btn1Click() {
         edtFileName->setText(fileName);
 }
 
+TLessonSettings TframeGenerate::ReadSettings() const {
+    TLessonSettings settings;
+    if (rbWord->isChecked()) {
+        settings.Order = TLessonOrder::Word;
+        settings.PauseBetween = spedtWord_Time1->value();
+        settings.PauseInside = 0;
+    } else if (rbWordTranslate->isChecked()) {
+        settings.Order = TLessonOrder::WordTranslation;
+        settings.PauseBetween = spedtWordTranslate_Time1->value();
+        settings.PauseInside = spedtWordTranslate_Time2->value();
+    } else if (rbTranslateWord->isChecked()) {
+        settings.Order = TLessonOrder::TranslationWord;
+        settings.PauseBetween = spedtTranslateWord_Time1->value();
+        settings.PauseInside = spedtTranslateWord_Time2->value();
+    } else {
+        settings.Order.reset();
+    }
+    // A hidden check box stays unchecked, so its items are never added.
+    settings.Sentence = chkAddSentence->isChecked();
+    settings.SentenceTranslation = chkAddSentenceTranslate->isChecked();
+    settings.Comment = chkAddComment->isChecked();
+    settings.SentencePause = spedtFInalTime->value();
+    settings.LRC = chkLRC->isChecked();
+    settings.TXT = chkTXT->isChecked();
+    settings.Target = edtFileName->text();
+    settings.Album = FApplicationTitle;
+    return settings;
+}
+
 void TframeGenerate::btn2Click() {
-    // Generation arrives with the recording assembler.
+    try {
+        const TLessonSettings settings = ReadSettings();
+        CheckLesson(FBrowse ? FBrowse->SelectedCount() : 0, settings);
+        // No recording may stay open for playback while the recordings are read.
+        FBrowse->Player().Close();
+        if (!settings.Order)
+            throw ELernadoError(QStringLiteral("Nieznana kolejność!"));
+        mmoLog->clear();
+        pbr1->setMaximum(100);
+        pbr1->setValue(0);
+        try {
+            GenerateLesson(
+                settings, FBrowse->SelectedRows(), FBrowse->GetMP3Dir(),
+                [this](const QString& ALine) { mmoLog->appendPlainText(ALine); },
+                [this](int AStep, int ATotal) { GeneratorProgress(AStep, ATotal); });
+        } catch (const ELernadoError& error) {
+            // The log tells what stopped the generation, next to the lines written so far.
+            if (!mmoLog->toPlainText().endsWith(error.Message()))
+                AddToLog(error.Message());
+            throw;
+        }
+        Dialogs().ShowInformation(QStringLiteral("Komunikat"), QStringLiteral("Plik został wygenerowany!"));
+    } catch (const ELernadoError& error) {
+        ShowErrorMessage(error.Message());
+    }
 }
 
 void TframeGenerate::AddToLog(const QString& AMessage) {
-    mmoLog->appendPlainText(QStringLiteral("[%1] %2").arg(
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), AMessage));
+    mmoLog->appendPlainText(FormatLogLine(AMessage));
 }
 
 void TframeGenerate::GeneratorProgress(int /*AStep*/, int ATotal) {

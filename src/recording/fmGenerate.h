@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recording/LessonPlan.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -68,6 +70,9 @@ public:
     QProgressBar* pbr1;
     QLabel* lbl12;
     QPlainTextEdit* mmoLog;
+
+    // The page's choices as lesson settings.
+    TLessonSettings ReadSettings() const;
 
 private:
     QString FApplicationTitle;

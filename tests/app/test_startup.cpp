@@ -3,6 +3,7 @@
 #include "app/fmMain.h"
 #include "platform/MediaPlayer.h"
 #include "quiz/fmTest.h"
+#include "recording/LessonPlan.h"
 #include "recording/fmGenerate.h"
 #include "support/TestCourse.h"
 #include "support/TestSupport.h"
@@ -253,8 +254,8 @@ TEST(Startup, MainWindowCaptions) {
     EXPECT_EQ(window.btn1->text(), "Generowanie nagrań");
     EXPECT_EQ(window.btn3->text(), "Test i ćwiczenia");
     EXPECT_EQ(window.lbl1->text(), "ver. 1.2");
-    EXPECT_EQ(window.lbl2->text(), TfrmMain::PublisherAddress());
-    EXPECT_NE(TfrmMain::ProductPageUrl(), TfrmMain::PublisherAddress());
+    EXPECT_EQ(window.lbl2->text(), PublisherAddress());
+    EXPECT_NE(ProductPageUrl(), PublisherAddress());
     EXPECT_EQ(window.pnl1->height(), 56);
     EXPECT_EQ(window.pnl2->width(), 201);
     EXPECT_FALSE(window.btn2->icon().isNull());
