@@ -134,6 +134,7 @@ void TfrmMain::BuildWindow() {
     lbl2 = web;
 
     auto* leftLayout = new QVBoxLayout(pnl2);
+    leftLayout->setContentsMargins(4, 6, 4, 4);
     leftLayout->addWidget(btn2);
     leftLayout->addWidget(btn1);
     leftLayout->addWidget(btn3);
