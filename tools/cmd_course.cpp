@@ -2,7 +2,6 @@
 #include "tools/Commands.h"
 
 #include "app/CourseStartup.h"
-#include "platform/WorkbookSource.h"
 #include "vocabulary/Vocabulary.h"
 
 #include <QCoreApplication>
@@ -47,19 +46,9 @@ int Show(const QStringList& AArguments) {
             dir = argument;
     }
     // The default course is the program's own: the directory of the running program.
-    QString appDir = dir.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(dir).absolutePath();
-    if (!appDir.endsWith(QLatin1Char('/')))
-        appDir += QLatin1Char('/');
-
-    TWorkbookConnection connection;
     TCourseConfig config;
     TVocabulary vocabulary;
-    TCourseStartupHooks hooks;
-    hooks.Picture = [](const QString& AFileName) { LoadPicture(AFileName); };
-    hooks.Load = [&](TWorkbookConnection& AConnection, int AVersion) {
-        LoadVocabulary(AConnection, AVersion, vocabulary);
-    };
-    RunCourseStartup(appDir, false, connection, config, hooks);
+    ReadCourse(CourseDirectory(dir), config, vocabulary);
 
     if (json) {
         QJsonArray groups;

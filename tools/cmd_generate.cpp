@@ -3,7 +3,6 @@
 #include "tools/Commands.h"
 
 #include "app/CourseStartup.h"
-#include "platform/WorkbookSource.h"
 #include "recording/LessonPlan.h"
 #include "vocabulary/Vocabulary.h"
 
@@ -50,7 +49,7 @@ void ShowProgress(int AStep, int ATotal) {
 
 int RunGenerateCommand(const QStringList& AArguments) {
     TLessonSettings settings;
-    QString courseDir = QCoreApplication::applicationDirPath();
+    QString courseDir; // the program's own directory unless given
     enum { None, All, Group, Cards } selection = None;
     int groupId = 0;
     QList<int> cardIds;
@@ -124,19 +123,11 @@ int RunGenerateCommand(const QStringList& AArguments) {
     if (selection == None)
         return UsageError(QStringLiteral("choose the flashcards with --all, --group or --cards"));
 
-    QString appDir = QDir(courseDir).absolutePath();
-    if (!appDir.endsWith(QLatin1Char('/')))
-        appDir += QLatin1Char('/');
-
     // The course as the program reads it at start-up.
-    TWorkbookConnection connection;
+    const QString appDir = CourseDirectory(courseDir);
     TCourseConfig config;
     TVocabulary vocabulary;
-    TCourseStartupHooks hooks;
-    hooks.Load = [&](TWorkbookConnection& AConnection, int AVersion) {
-        LoadVocabulary(AConnection, AVersion, vocabulary);
-    };
-    RunCourseStartup(appDir, false, connection, config, hooks);
+    ReadCourse(appDir, config, vocabulary);
     settings.Album = config.HasTitle ? config.Title : QStringLiteral("Morvin - Lernado CD");
     // Controls the course does not have stay unchecked on the page; so here.
     settings.Sentence = settings.Sentence && config.Sentence;

@@ -4,6 +4,9 @@
 #include "platform/LernadoError.h"
 #include "platform/SafeFile.h"
 #include "platform/WorkbookSource.h"
+#include "vocabulary/Vocabulary.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -146,4 +149,23 @@ QImage LoadPicture(const QString& AFileName) {
             QStringLiteral("Nie można wczytać obrazka nagłówka %1: %2.").arg(AFileName, reason));
     }
     return picture;
+}
+
+QString CourseDirectory(const QString& ADir)
+{
+    QString dir = ADir.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(ADir).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+void ReadCourse(const QString& AAppDir, TCourseConfig& AConfig, TVocabulary& AVocabulary)
+{
+    TWorkbookConnection connection;
+    TCourseStartupHooks hooks;
+    hooks.Picture = [](const QString& AFileName) { LoadPicture(AFileName); };
+    hooks.Load = [&](TWorkbookConnection& AConnection, int AVersion) {
+        LoadVocabulary(AConnection, AVersion, AVocabulary);
+    };
+    RunCourseStartup(AAppDir, false, connection, AConfig, hooks);
 }

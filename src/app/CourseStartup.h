@@ -6,6 +6,7 @@
 #include <functional>
 
 class TWorkbookConnection;
+struct TVocabulary;
 
 // File names of start-up. Directories end with a path separator.
 QString GetTempDir();
@@ -59,3 +60,12 @@ void ReadConfiguration(TWorkbookConnection& AConnection, const QString& AAppDir,
 // Loads the header picture; its format follows the file's extension (BMP, JPEG, PNG among
 // others). Throws ELernadoError with the message the program shows when it cannot.
 QImage LoadPicture(const QString& AFileName);
+
+// A course directory as start-up uses it: absolute, ending with '/'; empty means the directory of
+// the running program.
+QString CourseDirectory(const QString& ADir);
+
+// The program's whole start-up reading of a course, without a window: configuration (the header
+// picture loaded and checked), groups and flashcards. Throws ELernadoError with the message the
+// program would show.
+void ReadCourse(const QString& AAppDir, TCourseConfig& AConfig, TVocabulary& AVocabulary);

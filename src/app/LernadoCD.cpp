@@ -1,4 +1,5 @@
 // Program entry: the main window runs the whole start-up while it is created.
+#include "app/CourseStartup.h"
 #include "app/SkinManager.h"
 #include "app/fmMain.h"
 #include "platform/WidgetDialogs.h"
@@ -9,14 +10,10 @@
 namespace {
 
 // The course directory: the program's own, or the one given with --course DIR.
-QString CourseDirectory(const QStringList& AArguments) {
-    QString dir = QCoreApplication::applicationDirPath();
+QString CourseArgument(const QStringList& AArguments)
+{
     const qsizetype at = AArguments.indexOf(QStringLiteral("--course"));
-    if (at >= 0 && at + 1 < AArguments.size())
-        dir = QDir(AArguments[at + 1]).absolutePath();
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
+    return at >= 0 && at + 1 < AArguments.size() ? AArguments[at + 1] : QString();
 }
 
 } // namespace
@@ -32,7 +29,7 @@ int main(int argc, char* argv[]) {
     skins.SetSkinName(QStringLiteral("Neutral (internal)"));
 
     const QStringList arguments = QCoreApplication::arguments();
-    TfrmMain window(CourseDirectory(arguments), arguments, &skins);
+    TfrmMain window(CourseDirectory(CourseArgument(arguments)), arguments, &skins);
     dialogs.SetParent(&window);
     window.showMaximized();
     const int result = application.exec();
