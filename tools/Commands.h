@@ -6,6 +6,7 @@
 // and answers the process exit status. Usage errors answer 2, failures 1.
 int RunDbCommand(const QStringList& AArguments);
 int RunCourseCommand(const QStringList& AArguments);
+int RunId3Command(const QStringList& AArguments);
 
 // Shared output helpers: UTF-8 on stdout and stderr.
 void PrintOut(const QString& AText);

@@ -18,6 +18,7 @@ struct TCommand {
 const TCommand Commands[] = {
     {"db", RunDbCommand, "db decode DB_DAT OUT_XLS | db encode IN_XLS OUT_DAT   decode or encode a course database"},
     {"course", RunCourseCommand, "course show [COURSE_DIR] [--json]                  read a course as the program does"},
+    {"id3", RunId3Command, "id3 show [--json] FILE | set FILE [--title T] ... | remove FILE   an MP3 file's ID3v2 tag"},
 };
 
 void PrintUsage(FILE* AStream)
