@@ -50,10 +50,15 @@ void ReadEverything(TID3v2Tag& ATag) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The writer's temporary files go to a directory of this process alone.
-    const QString directory = QDir::tempPath() + QStringLiteral("/lernado-fuzz-id3v2-%1").arg(::getpid());
+    // The writer's temporary files go to a directory of this process alone, in memory where the
+    // system offers it, so syncing them costs nothing.
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString directory = base + QStringLiteral("/lernado-fuzz-id3v2-%1").arg(::getpid());
     QDir().mkpath(directory);
     qputenv("TMPDIR", QFile::encodeName(directory));
+    static const QString ownDirectory = directory;
+    std::atexit([] { QDir().rmdir(ownDirectory); });
     return 0;
 }
 
