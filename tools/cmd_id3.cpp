@@ -17,7 +17,7 @@ const QString Usage = QStringLiteral("Usage: lernado-tool id3 show [--json] FILE
                                      "       lernado-tool id3 remove FILE\n");
 
 QString ErrorName(TMP3Error AError) {
-    return QString::fromLatin1(MP3ErrorName(AError));
+    return MP3ErrorName(AError);
 }
 
 int UsageError() {

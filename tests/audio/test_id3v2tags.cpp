@@ -364,7 +364,7 @@ TEST(ID3v2TagRead, HeadersFlagsAndFrameLists) {
         SCOPED_TRACE(row.Name);
         TID3v2Tag tag;
         SetFive(tag); // reading replaces what was there
-        EXPECT_EQ(MP3ErrorName(ReadTag(tag, row.Bytes)), std::string(MP3ErrorName(row.Result)));
+        EXPECT_EQ(ErrorName(ReadTag(tag, row.Bytes)), ErrorName(row.Result));
         EXPECT_EQ(tag.Exists(), row.Exists);
         EXPECT_EQ(tag.TagExists(), row.Exists);
         EXPECT_EQ(tag.Version().Major, row.Major);
@@ -604,8 +604,8 @@ TEST(ID3v2TagLife, CreateAndClear) {
     EXPECT_TRUE(tag.UsePadding());
     EXPECT_TRUE(tag.UseClusteredPadding());
     EXPECT_TRUE(tag.Frames().empty());
-    EXPECT_EQ(std::string(MP3ErrorName(ID3ERR_Invalid_Header)), "ID3ERR_Invalid_Header");
-    EXPECT_EQ(std::string(MP3ErrorName(MPEGERR_NoFrame)), "MPEGERR_NoFrame");
+    EXPECT_EQ(ErrorName(ID3ERR_Invalid_Header), "ID3ERR_Invalid_Header");
+    EXPECT_EQ(ErrorName(MPEGERR_NoFrame), "MPEGERR_NoFrame");
 }
 
 TEST(ID3v2TagFiles, ClusterPaddingAndTemporaryNames) {
@@ -660,9 +660,9 @@ protected:
         const QByteArray original = ARow.Tag + ARow.Audio;
         WriteFileBytes(file, original);
         TID3v2Tag tag;
-        EXPECT_EQ(MP3ErrorName(tag.ReadFromFile(file)), std::string(MP3ErrorName(ARow.ReadResult)));
+        EXPECT_EQ(ErrorName(tag.ReadFromFile(file)), ErrorName(ARow.ReadResult));
         ARow.Change(tag);
-        EXPECT_EQ(MP3ErrorName(tag.WriteToFile(file)), std::string("MP3ERR_None"));
+        EXPECT_EQ(ErrorName(tag.WriteToFile(file)), "MP3ERR_None");
         const QByteArray written = ReadFileBytes(file);
 
         // The audio is untouched, behind a tag of the size the header declares.
@@ -696,7 +696,7 @@ protected:
         }
         // What was written reads back, with the frames in order.
         TID3v2Tag again;
-        EXPECT_EQ(MP3ErrorName(again.ReadFromFile(file)), std::string("MP3ERR_None"));
+        EXPECT_EQ(ErrorName(again.ReadFromFile(file)), "MP3ERR_None");
         EXPECT_EQ(FrameIDs(again), ARow.IDs);
         EXPECT_EQ(again.Version().Major, ARow.Major);
         // No temporary file stays behind.
@@ -987,7 +987,7 @@ TEST_F(ID3v2TagWrite, FailuresKeepTheAudioSafe) {
         buffer.WritesAllowed = row.WritesAllowed;
         if (row.ReadsAfterHeader >= 0)
             buffer.ReadsAllowed = 10 + row.ReadsAfterHeader; // the old header is read once more
-        EXPECT_EQ(MP3ErrorName(tag.WriteToStream(&buffer)), std::string(MP3ErrorName(row.Result)));
+        EXPECT_EQ(ErrorName(tag.WriteToStream(&buffer)), ErrorName(row.Result));
         if (row.StreamUnchanged) {
             EXPECT_EQ(buffer.data(), row.Original);
         }
@@ -1075,7 +1075,7 @@ TEST_F(ID3v2TagWrite, Removing) {
         WriteFileBytes(file, row.Original);
         TID3v2Tag tag;
         tag.SetTitle(QStringLiteral("own frames stay"));
-        EXPECT_EQ(MP3ErrorName(tag.RemoveFromFile(file)), std::string(MP3ErrorName(row.Result)));
+        EXPECT_EQ(ErrorName(tag.RemoveFromFile(file)), ErrorName(row.Result));
         EXPECT_EQ(ReadFileBytes(file), row.After);
         EXPECT_EQ(tag.Title(), QStringLiteral("own frames stay"));
         EXPECT_EQ(FDir.TempEntries(), QStringList());
@@ -1114,7 +1114,7 @@ TEST_F(ID3v2TagWrite, FileErrors) {
         SCOPED_TRACE(row.Name);
         TID3v2Tag tag;
         tag.SetTitle(QStringLiteral("x"));
-        EXPECT_EQ(MP3ErrorName(row.Run(tag)), std::string(MP3ErrorName(row.Result)));
+        EXPECT_EQ(ErrorName(row.Run(tag)), ErrorName(row.Result));
         EXPECT_FALSE(QFile::exists(missing));
     }
     // No temporary directory to work in.
