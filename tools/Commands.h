@@ -8,6 +8,7 @@ int RunDbCommand(const QStringList& AArguments);
 int RunCourseCommand(const QStringList& AArguments);
 int RunMp3InfoCommand(const QStringList& AArguments);
 int RunGenerateCommand(const QStringList& AArguments);
+int RunId3Command(const QStringList& AArguments);
 // "course build", dispatched by RunCourseCommand.
 int RunCourseBuildCommand(const QStringList& AArguments);
 

@@ -25,6 +25,8 @@ const TCommand Commands[] = {
      "generate [--course DIR] (--all|--group ID|--cards ID,...) [OPTIONS] -o OUT.mp3   make a training recording"},
     {"mp3info", RunMp3InfoCommand,
      "mp3info [--json] FILE...                           measure MP3 files as the recording generator does"},
+    {"id3", RunId3Command,
+     "id3 show [--json] FILE | set FILE [OPTIONS] | remove FILE   an MP3 file's ID3v2 tag"},
 };
 
 void PrintUsage(FILE* AStream) {

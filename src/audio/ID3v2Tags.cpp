@@ -185,14 +185,14 @@ QString ExceptionText(const std::exception& AError) {
 
 } // namespace
 
-const char* MP3ErrorName(TMP3Error AError) {
+QString MP3ErrorName(TMP3Error AError) {
     static const char* const Names[] = {
         "MP3ERR_None",         "MP3ERR_NoFile",   "MP3ERR_FOpenCrt",       "MP3ERR_FOpenR",
         "MP3ERR_FOpenRW",      "MP3ERR_FOpenW",   "MP3ERR_SRead",          "MP3ERR_SWrite",
         "ID3ERR_Cache",        "ID3ERR_NoTag",    "ID3ERR_Invalid_Header", "ID3ERR_Compression",
         "ID3ERR_Unclassified", "MPEGERR_NoFrame",
     };
-    return AError <= MPEGERR_NoFrame ? Names[AError] : "ID3ERR_Unclassified";
+    return QString::fromLatin1(AError <= MPEGERR_NoFrame ? Names[AError] : "ID3ERR_Unclassified");
 }
 
 std::uint32_t DecodeSyncSafe(const QByteArray& ABytes, qsizetype AOffset) {

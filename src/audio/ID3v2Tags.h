@@ -30,7 +30,7 @@ enum TMP3Error : std::uint8_t {
     MPEGERR_NoFrame,
 };
 // The value's name, "MP3ERR_None" and so on.
-const char* MP3ErrorName(TMP3Error AError);
+QString MP3ErrorName(TMP3Error AError);
 
 struct TID3Version {
     std::uint8_t Major = 3;

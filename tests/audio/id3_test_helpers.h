@@ -2,7 +2,7 @@
 
 // Builders of ID3v2 bytes and MPEG audio for the tag tests.
 
-#include "audio/ID3v2Frames.h"
+#include "audio/ID3v2Tags.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,6 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+
+// A result code's name, printable by the test framework.
+inline std::string ErrorName(TMP3Error AError) {
+    return MP3ErrorName(AError).toStdString();
+}
 
 // "FF 00 E0" as bytes; text in quotes inside the string is taken literally: "00 'Title'".
 inline QByteArray HexBytes(const char* AHex) {

@@ -109,7 +109,7 @@ protected:
     // Reads FFile, sets the five texts of a generated recording and writes it back.
     void WriteFive(TMP3Error AExpectedRead, const std::function<void(TID3v2Tag&)>& ABefore = {}) {
         TID3v2Tag tag;
-        ASSERT_EQ(MP3ErrorName(tag.ReadFromFile(FFile)), std::string(MP3ErrorName(AExpectedRead)));
+        ASSERT_EQ(ErrorName(tag.ReadFromFile(FFile)), ErrorName(AExpectedRead));
         if (ABefore)
             ABefore(tag);
         tag.SetTitle(PolishTitle);
@@ -117,7 +117,7 @@ protected:
         tag.SetAlbum(Album);
         tag.SetGenre(QStringLiteral("Speech"));
         tag.SetYear(QStringLiteral("2012"));
-        ASSERT_EQ(MP3ErrorName(tag.WriteToFile(FFile)), std::string("MP3ERR_None"));
+        ASSERT_EQ(ErrorName(tag.WriteToFile(FFile)), "MP3ERR_None");
         FTagSize = tag.Size();
     }
 

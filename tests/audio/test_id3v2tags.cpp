@@ -364,7 +364,7 @@ TEST(ID3v2TagRead, HeadersFlagsAndFrameLists) {
         SCOPED_TRACE(row.Name);
         TID3v2Tag tag;
         SetFive(tag); // reading replaces what was there
-        EXPECT_EQ(MP3ErrorName(ReadTag(tag, row.Bytes)), std::string(MP3ErrorName(row.Result)));
+        EXPECT_EQ(ErrorName(ReadTag(tag, row.Bytes)), ErrorName(row.Result));
         EXPECT_EQ(tag.Exists(), row.Exists);
         EXPECT_EQ(tag.TagExists(), row.Exists);
         EXPECT_EQ(tag.Version().Major, row.Major);
@@ -604,8 +604,8 @@ TEST(ID3v2TagLife, CreateAndClear) {
     EXPECT_TRUE(tag.UsePadding());
     EXPECT_TRUE(tag.UseClusteredPadding());
     EXPECT_TRUE(tag.Frames().empty());
-    EXPECT_EQ(std::string(MP3ErrorName(ID3ERR_Invalid_Header)), "ID3ERR_Invalid_Header");
-    EXPECT_EQ(std::string(MP3ErrorName(MPEGERR_NoFrame)), "MPEGERR_NoFrame");
+    EXPECT_EQ(ErrorName(ID3ERR_Invalid_Header), "ID3ERR_Invalid_Header");
+    EXPECT_EQ(ErrorName(MPEGERR_NoFrame), "MPEGERR_NoFrame");
 }
 
 TEST(ID3v2TagFiles, ClusterPaddingAndTemporaryNames) {
@@ -660,9 +660,9 @@ protected:
         const QByteArray original = ARow.Tag + ARow.Audio;
         WriteFileBytes(file, original);
         TID3v2Tag tag;
-        EXPECT_EQ(MP3ErrorName(tag.ReadFromFile(file)), std::string(MP3ErrorName(ARow.ReadResult)));
+        EXPECT_EQ(ErrorName(tag.ReadFromFile(file)), ErrorName(ARow.ReadResult));
         ARow.Change(tag);
-        EXPECT_EQ(MP3ErrorName(tag.WriteToFile(file)), std::string("MP3ERR_None"));
+        EXPECT_EQ(ErrorName(tag.WriteToFile(file)), "MP3ERR_None");
         const QByteArray written = ReadFileBytes(file);
 
         // The audio is untouched, behind a tag of the size the header declares.
@@ -696,7 +696,7 @@ protected:
         }
         // What was written reads back, with the frames in order.
         TID3v2Tag again;
-        EXPECT_EQ(MP3ErrorName(again.ReadFromFile(file)), std::string("MP3ERR_None"));
+        EXPECT_EQ(ErrorName(again.ReadFromFile(file)), "MP3ERR_None");
         EXPECT_EQ(FrameIDs(again), ARow.IDs);
         EXPECT_EQ(again.Version().Major, ARow.Major);
         // No temporary file stays behind.
@@ -987,7 +987,7 @@ TEST_F(ID3v2TagWrite, FailuresKeepTheAudioSafe) {
         buffer.WritesAllowed = row.WritesAllowed;
         if (row.ReadsAfterHeader >= 0)
             buffer.ReadsAllowed = 10 + row.ReadsAfterHeader; // the old header is read once more
-        EXPECT_EQ(MP3ErrorName(tag.WriteToStream(&buffer)), std::string(MP3ErrorName(row.Result)));
+        EXPECT_EQ(ErrorName(tag.WriteToStream(&buffer)), ErrorName(row.Result));
         if (row.StreamUnchanged) {
             EXPECT_EQ(buffer.data(), row.Original);
         }
@@ -1075,7 +1075,7 @@ TEST_F(ID3v2TagWrite, Removing) {
         WriteFileBytes(file, row.Original);
         TID3v2Tag tag;
         tag.SetTitle(QStringLiteral("own frames stay"));
-        EXPECT_EQ(MP3ErrorName(tag.RemoveFromFile(file)), std::string(MP3ErrorName(row.Result)));
+        EXPECT_EQ(ErrorName(tag.RemoveFromFile(file)), ErrorName(row.Result));
         EXPECT_EQ(ReadFileBytes(file), row.After);
         EXPECT_EQ(tag.Title(), QStringLiteral("own frames stay"));
         EXPECT_EQ(FDir.TempEntries(), QStringList());
@@ -1114,7 +1114,7 @@ TEST_F(ID3v2TagWrite, FileErrors) {
         SCOPED_TRACE(row.Name);
         TID3v2Tag tag;
         tag.SetTitle(QStringLiteral("x"));
-        EXPECT_EQ(MP3ErrorName(row.Run(tag)), std::string(MP3ErrorName(row.Result)));
+        EXPECT_EQ(ErrorName(row.Run(tag)), ErrorName(row.Result));
         EXPECT_FALSE(QFile::exists(missing));
     }
     // No temporary directory to work in.
@@ -1129,6 +1129,54 @@ TEST_F(ID3v2TagWrite, FileErrors) {
     EXPECT_EQ(tag.RemoveFromFile(file), ID3ERR_NoTag);
     qputenv("TMPDIR", oldTmp);
     EXPECT_EQ(ReadFileBytes(file), AudioBytes(2));
+}
+
+} // namespace
+
+namespace {
+
+// Inputs the fuzzer found, each run as the fuzz target runs it: read, optionally set texts from
+// the input, write back in front of the same bytes, read again, remove.
+TEST(ID3v2TagFuzzFindings, WriteKeepsAudioAndFrames) {
+    struct TRow {
+        const char* Name;
+        QByteArray Input;
+        bool SetTexts;
+    };
+    const TRow rows[] = {
+        {"raw 2.4 frame with grouping given a text",
+         TagBytes(4, 0x80, FrameBytes(4, "TIT2", HexBytes("FF FF FF FF FF FF FF FF"), 0xFF, 0xFF)) +
+             AudioBytes(1),
+         true},
+        {"raw 2.3 frame with grouping given a text",
+         TagBytes(3, 0, FrameBytes(3, "TIT2", HexBytes("07 00 00 00 09 78 9C"), 0x00, 0xA0)) + AudioBytes(1),
+         true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TID3v2Tag tag;
+        ReadTag(tag, row.Input);
+        const QByteArray audio = row.Input.mid(std::min<qsizetype>(tag.Size(), row.Input.size()));
+        if (row.SetTexts) {
+            tag.SetTitle(QString::fromUtf8(row.Input.left(24)));
+            tag.SetGenre(QString::fromLatin1(row.Input.mid(3, 8)));
+            tag.SetYear(QString::fromLatin1(row.Input.mid(5, 5)));
+        }
+        TTagTempDir dir;
+        QByteArray file = row.Input;
+        QBuffer stream(&file);
+        stream.open(QIODevice::ReadWrite);
+        ASSERT_EQ(tag.WriteToStream(&stream), MP3ERR_None);
+        EXPECT_EQ(file.mid(tag.Size()), audio);
+        TID3v2Tag again;
+        ASSERT_EQ(again.ReadFromStream(&stream), MP3ERR_None);
+        ASSERT_EQ(FrameIDs(again), FrameIDs(tag));
+        for (std::size_t i = 0; i < tag.Frames().size(); ++i)
+            EXPECT_EQ(Hex(again.Frames()[i]->Data()), Hex(tag.Frames()[i]->Data())) << i;
+        EXPECT_EQ(again.Title(), tag.Title());
+        ASSERT_EQ(again.RemoveFromStream(&stream), MP3ERR_None);
+        EXPECT_EQ(file, audio);
+    }
 }
 
 } // namespace
