@@ -9,6 +9,7 @@ int RunCourseCommand(const QStringList& AArguments);
 int RunMp3InfoCommand(const QStringList& AArguments);
 // "course build", dispatched by RunCourseCommand.
 int RunCourseBuildCommand(const QStringList& AArguments);
+int RunId3Command(const QStringList& AArguments);
 
 // Shared output helpers: UTF-8 on stdout and stderr.
 void PrintOut(const QString& AText);

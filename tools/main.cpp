@@ -23,6 +23,8 @@ const TCommand Commands[] = {
      "  course build SOURCE --out DIR [OPTIONS]            build a course from a spreadsheet"},
     {"mp3info", RunMp3InfoCommand,
      "mp3info [--json] FILE...                           measure MP3 files as the recording generator does"},
+    {"id3", RunId3Command,
+     "id3 show [--json] FILE | set FILE [--title T] ... | remove FILE   an MP3 file's ID3v2 tag"},
 };
 
 void PrintUsage(FILE* AStream) {

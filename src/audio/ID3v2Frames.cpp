@@ -619,6 +619,15 @@ void TID3v2Frame::StoreDataSize(std::uint32_t ASize) {
 }
 
 void TID3v2Frame::SetContent(const QByteArray& AContent, bool AClearFlags) {
+    if (AClearFlags && !FParsable) {
+        // New plain content with compression and encryption cleared makes a raw frame an ordinary
+        // one; left raw, it would be written without the group byte its kept grouping flag
+        // announces, and its getters would not see the new content. The group byte was the
+        // first raw byte.
+        if (FlagGroupingIndentity() && !FData.isEmpty())
+            FGroupID = static_cast<std::uint8_t>(FData.at(0));
+        FParsable = true;
+    }
     FData = AContent;
     if (AClearFlags)
         ClearContentFlags();

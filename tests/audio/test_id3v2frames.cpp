@@ -814,6 +814,46 @@ TEST(ID3v2FrameContent, GettersOnShortOrOddContents) {
     EXPECT_FALSE(ContentFrame(HexBytes("'owner'"), 3, "PRIV")->GetPrivateFrame(bytes, &out));
 }
 
+TEST(ID3v2FrameContent, NewContentMakesARawFrameOrdinary) {
+    struct TRow {
+        const char* Name;
+        int Version;
+        QByteArray Stored;
+        QByteArray Written;
+        std::uint8_t GroupID;
+    };
+    const TRow rows[] = {
+        {"2.3 compressed", 3, FrameBytes(3, "TIT2", HexBytes("00 00 00 09 78 9C"), 0x20, 0x80),
+         HexBytes("'TIT2' 00 00 00 02 00 00 00 'A'"), 0},
+        {"2.4 grouped and compressed", 4, FrameBytes(4, "TIT2", HexBytes("07 00 00 00 09 78 9C"), 0x00, 0x49),
+         HexBytes("'TIT2' 00 00 00 03 00 40 07 00 'A'"), 7},
+        {"2.3 grouped and encrypted", 3, FrameBytes(3, "TIT2", HexBytes("05 01 02"), 0x00, 0x60),
+         HexBytes("'TIT2' 00 00 00 03 00 20 05 00 'A'"), 5},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        bool ok = false;
+        auto frame = ReadFrame(row.Version, row.Stored, &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_FALSE(frame->Parsable());
+        frame->SetText(QStringLiteral("A"));
+        EXPECT_TRUE(frame->Parsable());
+        EXPECT_EQ(frame->GetText(), QStringLiteral("A"));
+        EXPECT_EQ(frame->GroupID(), row.GroupID);
+        EXPECT_EQ(Hex(WrittenFrame(*frame)), Hex(row.Written));
+    }
+    // Raw content set raw keeps the frame raw.
+    bool ok = false;
+    auto frame = ReadFrame(3, FrameBytes(3, "TIT2", HexBytes("01 02"), 0, 0x80), &ok);
+    ASSERT_TRUE(ok);
+    QByteArray raw = HexBytes("03 04");
+    QBuffer rawStream(&raw);
+    rawStream.open(QIODevice::ReadOnly);
+    frame->SetData(&rawStream);
+    EXPECT_FALSE(frame->Parsable());
+    EXPECT_EQ(Hex(WrittenFrame(*frame)), Hex(HexBytes("'TIT2' 00 00 00 02 00 80 03 04")));
+}
+
 TEST(ID3v2FrameContent, RawFramesYieldNothingButTheirData) {
     bool ok = false;
     auto frame = ReadFrame(3, HexBytes("'TXXX' 00 00 00 06 00 80 00 'd' 00 'v' 00 00"), &ok);

@@ -1132,3 +1132,51 @@ TEST_F(ID3v2TagWrite, FileErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// Inputs the fuzzer found, each run as the fuzz target runs it: read, optionally set texts from
+// the input, write back in front of the same bytes, read again, remove.
+TEST(ID3v2TagFuzzFindings, WriteKeepsAudioAndFrames) {
+    struct TRow {
+        const char* Name;
+        QByteArray Input;
+        bool SetTexts;
+    };
+    const TRow rows[] = {
+        {"raw 2.4 frame with grouping given a text",
+         TagBytes(4, 0x80, FrameBytes(4, "TIT2", HexBytes("FF FF FF FF FF FF FF FF"), 0xFF, 0xFF)) +
+             AudioBytes(1),
+         true},
+        {"raw 2.3 frame with grouping given a text",
+         TagBytes(3, 0, FrameBytes(3, "TIT2", HexBytes("07 00 00 00 09 78 9C"), 0x00, 0xA0)) + AudioBytes(1),
+         true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TID3v2Tag tag;
+        ReadTag(tag, row.Input);
+        const QByteArray audio = row.Input.mid(std::min<qsizetype>(tag.Size(), row.Input.size()));
+        if (row.SetTexts) {
+            tag.SetTitle(QString::fromUtf8(row.Input.left(24)));
+            tag.SetGenre(QString::fromLatin1(row.Input.mid(3, 8)));
+            tag.SetYear(QString::fromLatin1(row.Input.mid(5, 5)));
+        }
+        TTagTempDir dir;
+        QByteArray file = row.Input;
+        QBuffer stream(&file);
+        stream.open(QIODevice::ReadWrite);
+        ASSERT_EQ(tag.WriteToStream(&stream), MP3ERR_None);
+        EXPECT_EQ(file.mid(tag.Size()), audio);
+        TID3v2Tag again;
+        ASSERT_EQ(again.ReadFromStream(&stream), MP3ERR_None);
+        ASSERT_EQ(FrameIDs(again), FrameIDs(tag));
+        for (std::size_t i = 0; i < tag.Frames().size(); ++i)
+            EXPECT_EQ(Hex(again.Frames()[i]->Data()), Hex(tag.Frames()[i]->Data())) << i;
+        EXPECT_EQ(again.Title(), tag.Title());
+        ASSERT_EQ(again.RemoveFromStream(&stream), MP3ERR_None);
+        EXPECT_EQ(file, audio);
+    }
+}
+
+} // namespace
