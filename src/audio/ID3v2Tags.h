@@ -2,6 +2,7 @@
 
 #include "audio/CodePages.h"
 #include "audio/ID3v2Frames.h"
+#include "audio/LanguageCodes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,6 +56,9 @@ QString MakeTempFileName();
 // that holds AFileName when AClustered, else (or when unknown) 2048 bytes. Between 1 and a whole
 // cluster.
 std::uint32_t ClusterPadding(const QString& AFileName, bool AClustered, std::uint64_t ATotal);
+
+// The rater written into a new popularimeter frame made for the rater "*".
+inline constexpr char DefaultRaterID[] = "Lernado";
 
 // One ID3v2 tag of an MP3 file: its header and its frames in file order. Reads the tag from the
 // start of a stream and writes it back, in place when the old tag has room, otherwise by moving
@@ -152,6 +156,103 @@ public:
     bool AutoCorrectCodepage() const { return FAutoCorrectCodepage; }
     void SetAutoCorrectCodepage(bool AValue);
     QString FileName() const { return FFilename; }
+
+    // ---- Accessor families for the frames beyond plain texts (ID3v2TagFamilies.cpp) ----
+    // Setters follow SetText: the first matching frame gets the new value, an empty value (or a
+    // missing or empty stream) deletes it, and a new frame with the tag's code-page settings is
+    // appended only for a non-empty value. Where noted, "*" in a lookup key matches any value;
+    // all other comparisons are exact. Frames kept as raw bytes (compressed, encrypted) match no
+    // content lookup, since their fields cannot be read.
+
+    // A list of the tag's frames that owns nothing: the frames stay the tag's.
+    using TFrameRefs = std::vector<TID3v2Frame*>;
+
+    // User text frames of any identifier of that type, by exact description.
+    QString GetUserText(const QString& ADescription) const;
+    void SetUserText(const QString& ADescription, const QString& AValue);
+    // URL frames by kind; kinds that are not URL frames in the tag's version are ignored.
+    QByteArray GetURL(TFrameIDs AFrameID) const;
+    void SetURL(TFrameIDs AFrameID, const QByteArray& AValue);
+    // User-defined URL frames by exact description.
+    QByteArray GetUserDefinedURL(const QString& ADescription) const;
+    void SetUserDefinedURL(const QString& ADescription, const QByteArray& AValue);
+    // Comments and lyrics by language ("*" or empty: any) and description ("*": any). Setting
+    // with a language other than "*" that is not three characters long uses "eng". A "*" keeps
+    // the found frame's language or description; a new frame gets "eng" and an empty description.
+    QString GetExtendedComment(const QByteArray& ALanguage, const QString& ADescription) const;
+    void SetExtendedComment(const QByteArray& ALanguage, const QString& ADescription, const QString& AValue);
+    QString GetLyrics(const QByteArray& ALanguage, const QString& ADescription) const;
+    void SetLyrics(const QByteArray& ALanguage, const QString& ADescription, const QString& AValue);
+    // Pictures by description ("*": any). GetPicture appends the picture bytes to AStream and
+    // answers the MIME type, empty when there is no such picture.
+    QByteArray GetPicture(QIODevice* AStream, const QString& ADescription) const;
+    // No AStream deletes the found picture. "*" in AMimeTyp or ADescription, or an empty
+    // AStream, keeps the found picture's value (an empty writable AStream receives its bytes);
+    // APicType is always set. A new picture needs bytes; it gets "image/jpeg" for a "*" MIME type
+    // and an empty description for "*".
+    void SetPicture(const QByteArray& AMimeTyp, std::uint8_t APicType, const QString& ADescription,
+                    QIODevice* AStream);
+    // Popularimeter frames by rater ("*": any); 0 when there is none.
+    std::uint8_t GetRating(const QByteArray& AEMail) const;
+    std::uint32_t GetPersonalPlayCounter(const QByteArray& AEMail) const;
+    // -1 leaves the rating or the counter as it is; other negative values count as 0, a rating
+    // keeps its low 8 bits, a counter stops at 2^32 - 1. A frame left with rating and counter 0
+    // is deleted.
+    void SetRatingAndCounter(const QByteArray& AEMail, int ARating, qint64 ACounter);
+    // Private frames by exact owner. Get appends the content to AContent and answers whether
+    // the frame exists.
+    bool GetPrivateFrame(const QByteArray& AOwnerID, QIODevice* AContent) const;
+    void SetPrivateFrame(const QByteArray& AOwnerID, QIODevice* AContent);
+
+    TFrameRefs GetAllFrames() const;
+    TFrameRefs GetAllTextFrames() const;
+    TFrameRefs GetAllUserTextFrames() const;
+    TFrameRefs GetAllURLFrames() const;
+    TFrameRefs GetAllCommentFrames() const;
+    TFrameRefs GetAllLyricFrames() const;
+    TFrameRefs GetAllUserDefinedURLFrames() const;
+    TFrameRefs GetAllPictureFrames() const;
+    TFrameRefs GetAllPopularimeterFrames() const;
+    TFrameRefs GetAllPrivateFrames() const;
+
+    // True when no frame of the kind matches the key (wildcards as in the lookups above).
+    bool ValidNewCommentFrame(const QByteArray& ALanguage, const QString& ADescription) const;
+    bool ValidNewLyricFrame(const QByteArray& ALanguage, const QString& ADescription) const;
+    bool ValidNewPictureFrame(const QString& ADescription) const;
+    bool ValidNewUserDefUrlFrame(const QString& ADescription) const;
+    bool ValidNewPopularimeterFrame(const QByteArray& AEMail) const;
+
+    // The text kinds (IDv2_ARTIST ... IDv2_SETSUBTITLE) and URL kinds (IDv2_AUDIOFILEURL ...
+    // IDv2_PAYMENTURL) that the tag's version has and the tag holds no frame of, ascending.
+    std::vector<TFrameIDs> GetAllowedTextFrames() const;
+    std::vector<TFrameIDs> GetAllowedURLFrames() const;
+
+    // Appends an empty frame of the kind even when one exists, without the tag's code-page
+    // settings; nullptr for a kind the tag's version has no identifier for.
+    TID3v2Frame* AddFrame(TFrameIDs AID);
+    // Removes the frame from the tag and frees it; false when it is not the tag's.
+    bool DeleteFrame(const TID3v2Frame* AFrame);
+
+    // The comment, lyrics and user-defined URL with an empty description (any language), and the
+    // rating and counter of the first popularimeter frame.
+    QString Comment() const { return GetExtendedComment("*", QString()); }
+    void SetComment(const QString& AValue) { SetExtendedComment("*", QString(), AValue); }
+    QString Lyrics() const { return GetLyrics("*", QString()); }
+    void SetLyrics(const QString& AValue) { SetLyrics("*", QString(), AValue); }
+    QByteArray URL() const { return GetUserDefinedURL(QString()); }
+    void SetURL(const QByteArray& AValue) { SetUserDefinedURL(QString(), AValue); }
+    std::uint8_t Rating() const { return GetRating("*"); }
+    void SetRating(std::uint8_t AValue) { SetRatingAndCounter("*", AValue, -1); }
+    std::uint32_t PlayCounter() const { return GetPersonalPlayCounter("*"); }
+    void SetPlayCounter(std::uint32_t AValue) { SetRatingAndCounter("*", -1, AValue); }
+
+private:
+    QString GetCommentOrLyric(TFrameIDs AKind, const QByteArray& ALanguage,
+                              const QString& ADescription) const;
+    void SetCommentOrLyric(TFrameIDs AKind, const QByteArray& ALanguage, const QString& ADescription,
+                           const QString& AValue);
+    std::vector<TFrameIDs> AllowedKinds(TFrameIDs AFirst, TFrameIDs ALast) const;
+    // ---- End of the accessor families ----
 
 protected:
     // The first frame with that identifier, or FFrames.end().
