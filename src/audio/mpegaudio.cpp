@@ -345,6 +345,8 @@ constexpr uint16_t SampleRates[4][4] = {
 // frequencies.
 constexpr int Coefficients[4][4] = {{0, 72, 144, 48}, {0, 0, 0, 0}, {0, 72, 144, 48}, {0, 144, 144, 48}};
 
+} // namespace
+
 // The neighbour and the candidate itself pass this test; free format (index 0) is not taken.
 bool IsFrameHeader(const QByteArray& ABlock, qint64 AIndex) {
     const uint8_t b0 = ByteAt(ABlock, AIndex);
@@ -419,6 +421,8 @@ int VBRHeaderOffset(const FrameData& AFrame) {
         return mono ? 21 : 36;
     return mono ? 13 : 21;
 }
+
+namespace {
 
 // The Fraunhofer encoder always puts its VBRI header 32 bytes after the 4-byte frame header.
 constexpr int VBRIOffset = 36;

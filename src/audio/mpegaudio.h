@@ -134,6 +134,19 @@ struct VBRData {
     QString VendorID;
 };
 
+// One frame header at AIndex of ABlock: the test (sync, no reserved values, no free format) and
+// what follows from it. Also for walking every frame of a stream.
+bool IsFrameHeader(const QByteArray& ABlock, qint64 AIndex);
+FrameData DecodeHeader(const QByteArray& ABlock, qint64 AIndex);
+// Samples per frame divided by 8.
+int CoefficientOf(const FrameData& AFrame);
+uint16_t BitRateOf(const FrameData& AFrame);
+uint16_t SampleRateOf(const FrameData& AFrame);
+int FrameLengthOf(const FrameData& AFrame);
+// Where a Xing header stands inside a Layer III frame: after the side information (a checksum
+// after the header moves it 2 bytes further).
+int VBRHeaderOffset(const FrameData& AFrame);
+
 class TMPEGaudio {
 public:
     // Each read block holds twice the longest frame.

@@ -1,71 +1,32 @@
 #include "recording/JoinedAudio.h"
 
+#include "audio/mpegaudio.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-// The decoded essentials of a frame header.
-struct THeader {
-    int Version;    // 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5
-    int Layer;      // 3 Layer I, 2 Layer II, 1 Layer III
-    int BitRate;    // kbit/s
-    int SampleRate; // Hz
-    int Samples;    // per frame
-    int Length;     // bytes
-    bool Mono;
-    bool Protected;
-};
-
-const int BitRates[2][3][16] = {
-    // MPEG 1: Layer III, II, I
-    {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-     {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}},
-    // MPEG 2 and 2.5: Layer III, II, I
-    {{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-     {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0}},
-};
-const int SampleRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
-
-bool Decode(const uint8_t* AByte, THeader& AHeader) {
-    if (AByte[0] != 0xFF || (AByte[1] & 0xE0) != 0xE0)
+// The frame at AIndex, when there is a whole header with a usable length.
+bool FrameAt(const QByteArray& AData, qint64 AIndex, FrameData& AFrame)
+{
+    if (!IsFrameHeader(AData, AIndex))
         return false;
-    const int version = (AByte[1] >> 3) & 3;
-    const int layer = (AByte[1] >> 1) & 3;
-    const int bitIndex = AByte[2] >> 4;
-    const int rateIndex = (AByte[2] >> 2) & 3;
-    if (version == 1 || layer == 0 || bitIndex == 0 || bitIndex == 15 || rateIndex == 3)
-        return false;
-    const bool mpeg1 = version == 3;
-    AHeader.Version = version;
-    AHeader.Layer = layer;
-    AHeader.BitRate = BitRates[mpeg1 ? 0 : 1][layer - 1][bitIndex];
-    AHeader.SampleRate = SampleRates[version][rateIndex];
-    AHeader.Samples = layer == 3 ? 384 : (layer == 2 || mpeg1) ? 1152 : 576;
-    const int padding = (AByte[2] >> 1) & 1;
-    AHeader.Length = layer == 3 ? (12 * AHeader.BitRate * 1000 / AHeader.SampleRate + padding) * 4
-                                : AHeader.Samples / 8 * AHeader.BitRate * 1000 / AHeader.SampleRate + padding;
-    AHeader.Mono = (AByte[3] >> 6) == 3;
-    AHeader.Protected = (AByte[1] & 1) == 0;
-    return AHeader.Length >= 4;
+    AFrame = DecodeHeader(AData, AIndex);
+    return FrameLengthOf(AFrame) >= 4;
 }
 
-// Where a Xing header would start inside a Layer III frame: after the side information.
-int XingOffset(const THeader& AHeader) {
-    const int side = AHeader.Version == 3 ? (AHeader.Mono ? 17 : 32) : (AHeader.Mono ? 9 : 17);
-    return 4 + (AHeader.Protected ? 2 : 0) + side;
-}
+bool IsLayer3(const FrameData& AFrame) { return AFrame.LayerID == 1; }
 
-bool HeaderFrameAt(const uint8_t* AByte, qint64 AAvailable, const THeader& AHeader) {
-    const qint64 xing = XingOffset(AHeader);
-    if (AAvailable >= xing + 4 &&
-        (std::memcmp(AByte + xing, "Xing", 4) == 0 || std::memcmp(AByte + xing, "Info", 4) == 0))
-        return true;
+int XingOffset(const FrameData& AFrame) { return VBRHeaderOffset(AFrame) + (AFrame.ProtectionBit ? 2 : 0); }
+
+// The frame at AIndex holds a Xing, Info or VBRI header instead of audio.
+bool HeaderFrameAt(const QByteArray& AData, qint64 AIndex, const FrameData& AFrame)
+{
+    const QByteArray tag = AData.mid(AIndex + XingOffset(AFrame), 4);
     // VBRI sits 32 bytes after the header, whatever the channel mode.
-    return AAvailable >= 36 + 4 && std::memcmp(AByte + 36, "VBRI", 4) == 0;
+    return tag == "Xing" || tag == "Info" || AData.mid(AIndex + 36, 4) == "VBRI";
 }
 
 void PutBigEndian32(QByteArray& AData, qsizetype AOffset, uint32_t AValue) {
@@ -75,41 +36,40 @@ void PutBigEndian32(QByteArray& AData, qsizetype AOffset, uint32_t AValue) {
 
 } // namespace
 
-TJoinedPart WalkJoinedPart(const QByteArray& AData, qint64 AFirstFrame, qint64 AAudioEnd) {
+TJoinedPart WalkJoinedPart(const QByteArray& AData, qint64 AFirstFrame, qint64 AAudioEnd)
+{
     TJoinedPart part;
     if (AFirstFrame < 0)
         return part;
-    const auto* data = reinterpret_cast<const uint8_t*>(AData.constData());
     const qint64 end = std::min<qint64>(AAudioEnd, AData.size());
     qint64 pos = AFirstFrame;
     bool first = true;
-    THeader header{};
+    FrameData frame;
     while (pos + 4 <= end) {
-        if (!Decode(data + pos, header)) {
+        if (!FrameAt(AData, pos, frame)) {
             ++pos;
             continue;
         }
-        const double seconds = double(header.Samples) / header.SampleRate;
-        if (first && header.Layer == 1 && HeaderFrameAt(data + pos, end - pos, header)) {
+        const double seconds = double(CoefficientOf(frame) * 8) / SampleRateOf(frame);
+        if (first && IsLayer3(frame) && HeaderFrameAt(AData, pos, frame)) {
             part.HasHeaderFrame = true;
             part.HeaderFrameOffset = pos;
-            part.HeaderFrameSize = header.Length;
+            part.HeaderFrameSize = FrameLengthOf(frame);
             part.HeaderFrameSeconds = seconds;
         } else {
-            part.BitRates.insert(header.BitRate);
+            part.BitRates.insert(BitRateOf(frame));
         }
         first = false;
         ++part.Frames;
         part.Seconds += seconds;
-        pos += header.Length;
+        pos += FrameLengthOf(frame);
     }
     return part;
 }
 
 bool DescribeWholeJoin(QByteArray& AFrame, qint64 AFrames, qint64 ABytes, bool AConstantBitRate) {
-    THeader header{};
-    if (AFrame.size() < 4 || !Decode(reinterpret_cast<const uint8_t*>(AFrame.constData()), header) ||
-        header.Layer != 1)
+    FrameData header;
+    if (!FrameAt(AFrame, 0, header) || !IsLayer3(header))
         return false;
     const int xing = XingOffset(header);
     const bool isXing =
