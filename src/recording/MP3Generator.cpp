@@ -2,6 +2,7 @@
 
 #include "audio/ID3v2Tags.h"
 #include "audio/mpegaudio.h"
+#include "platform/FileSystem.h"
 #include "platform/LernadoError.h"
 #include "platform/SafeFile.h"
 #include "recording/JoinedAudio.h"
@@ -108,36 +109,76 @@ QString TMP3Generator::FormatLRCTime(qint64 AMilliseconds) {
                              AMilliseconds % 1000);
 }
 
-void TMP3Generator::Generate() {
-    // The recording is built in a temporary file beside the target and moved into place only
-    // when it is complete, so a failure never leaves half a recording nor loses an earlier one.
-    const QFileInfo target(FFileNameMP3);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
+namespace {
+
+// A temporary file beside AFileName, to be moved over it when complete.
+std::unique_ptr<QTemporaryFile> TempBeside(const QString& AFileName) {
+    const QFileInfo target(AFileName);
+    auto temp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") +
+                                                 target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp->open())
         throw ELernadoError(
-            QStringLiteral("Nie można utworzyć pliku %1: %2").arg(FFileNameMP3, temp.errorString()));
-    temp.close();
-    GenerateMP3(temp.fileName());
-
-    const QByteArray lrc = FGenerateLRC ? LRCFileContent() : QByteArray();
-    const QByteArray txt = FGenerateTXT ? TXTFileContent() : QByteArray();
-
-    QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(FFileNameMP3).constData()) != 0)
-        throw ELernadoError(
-            QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFileNameMP3, SafeFile::ErrnoText(errno)));
-    temp.setAutoRemove(false);
-
-    if (FGenerateLRC)
-        SafeFile::WriteWhole(FFileNameLRC, lrc);
-    if (FGenerateTXT)
-        SafeFile::WriteWhole(FFileNameTXT, txt);
+            QStringLiteral("Nie można utworzyć pliku %1: %2").arg(AFileName, temp->errorString()));
+    return temp;
 }
 
-void TMP3Generator::GenerateMP3(const QString& ATempName) {
+// Makes ATemp durable when it is to replace an existing file, then moves it over AFileName.
+void MoveIntoPlace(QTemporaryFile& ATemp, const QString& AFileName) {
+    if (QFileInfo::exists(AFileName) && (!ATemp.isOpen() || !ATemp.flush() || !FileSystem::SyncToDisk(ATemp)))
+        throw ELernadoError(
+            QStringLiteral("Nie można zapisać pliku %1: %2").arg(AFileName, ATemp.errorString()));
+    ATemp.close();
+    QFile::setPermissions(ATemp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(ATemp.fileName()).constData(),
+                    QFile::encodeName(AFileName).constData()) != 0)
+        throw ELernadoError(
+            QStringLiteral("Nie można zapisać pliku %1: %2").arg(AFileName, SafeFile::ErrnoText(errno)));
+    ATemp.setAutoRemove(false);
+}
+
+} // namespace
+
+void TMP3Generator::Generate() {
+    // A target named like one of its companions would be overwritten by it.
+    const QString target = QFileInfo(FFileNameMP3).absoluteFilePath();
+    if ((FGenerateLRC && QFileInfo(FFileNameLRC).absoluteFilePath() == target) ||
+        (FGenerateTXT && QFileInfo(FFileNameTXT).absoluteFilePath() == target))
+        throw ELernadoError(QStringLiteral("Plik docelowy %1 nie może mieć rozszerzenia pliku LRC ani TXT.")
+                                .arg(FFileNameMP3));
+
+    // A folder in the way would stop the last step, with some files already replaced.
+    for (const auto& [name, wanted] : {std::pair(FFileNameMP3, true), std::pair(FFileNameLRC, FGenerateLRC),
+                                       std::pair(FFileNameTXT, FGenerateTXT)})
+        if (wanted && QFileInfo(name).isDir())
+            throw ELernadoError(QStringLiteral("Nie można zapisać pliku %1: to jest folder.").arg(name));
+
+    // The recording and its companions are built in temporary files beside their targets and
+    // moved into place only when all are complete, so a failure never leaves half a recording nor
+    // loses an earlier one.
+    const std::unique_ptr<QTemporaryFile> mp3 = TempBeside(FFileNameMP3);
+    GenerateMP3(*mp3);
+    std::unique_ptr<QTemporaryFile> lrc, txt;
+    const auto write = [](const QString& AFileName, const QByteArray& AContent) {
+        std::unique_ptr<QTemporaryFile> temp = TempBeside(AFileName);
+        if (temp->write(AContent) != AContent.size() || !temp->flush())
+            throw ELernadoError(
+                QStringLiteral("Nie można zapisać pliku %1: %2").arg(AFileName, temp->errorString()));
+        return temp;
+    };
+    if (FGenerateLRC)
+        lrc = write(FFileNameLRC, LRCFileContent());
+    if (FGenerateTXT)
+        txt = write(FFileNameTXT, TXTFileContent());
+
+    MoveIntoPlace(*mp3, FFileNameMP3);
+    if (lrc)
+        MoveIntoPlace(*lrc, FFileNameLRC);
+    if (txt)
+        MoveIntoPlace(*txt, FFileNameTXT);
+}
+
+void TMP3Generator::GenerateMP3(QFile& AOut) {
     const size_t count = FFiles.size();
     const int total = static_cast<int>(count);
 
@@ -246,10 +287,7 @@ void TMP3Generator::GenerateMP3(const QString& ATempName) {
         head.remove(headerOffset, header.size());
 
     // Joining, byte for byte, with progress before each recording.
-    QFile out(ATempName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ELernadoError(
-            QStringLiteral("Nie można utworzyć pliku %1: %2").arg(FFileNameMP3, out.errorString()));
+    QFile& out = AOut;
     if (count == 0 && out.write(head) != head.size())
         throw ELernadoError(
             QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFileNameMP3, out.errorString()));
@@ -268,7 +306,6 @@ void TMP3Generator::GenerateMP3(const QString& ATempName) {
     if (!out.flush() || out.size() != joinedSize)
         throw ELernadoError(
             QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFileNameMP3, out.errorString()));
-    out.close();
 }
 
 QByteArray TMP3Generator::LRCFileContent() const {

@@ -301,6 +301,58 @@ TEST(Generator, MissingSilenceStopsWithoutTouchingAnEarlierFile) {
         << "no temporary file left";
 }
 
+TEST(Generator, CompanionsNeverReplaceTheRecordingOrHalfReplaceTheOldOnes) {
+    TLessonDir dir;
+    struct TCase {
+        const char* Target;
+        bool LRC, TXT;
+        const char* InTheWay; // a folder of this name
+        const char* Error;    // empty: generated
+    };
+    const TCase cases[] = {
+        {"lesson.lrc", true, false, "", "rozszerzenia pliku LRC ani TXT"},
+        {"lesson.txt", false, true, "", "rozszerzenia pliku LRC ani TXT"},
+        {"lesson.lrc", false, true, "", ""}, // no LRC wanted: the name is free
+        {"lesson.mp3", true, true, "lesson.txt", "lesson.txt: to jest folder"},
+        {"lesson.mp3", true, false, "lesson.txt", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Target) + " " + c.InTheWay);
+        QTemporaryDir out;
+        for (const char* name : {"lesson.mp3", "lesson.lrc", "lesson.txt"}) {
+            if (QString(c.InTheWay) == name)
+                QDir().mkpath(out.filePath(name));
+            else
+                WriteFileBytes(out.filePath(name), QByteArray("earlier ") + name);
+        }
+        TMP3Generator generator;
+        generator.SetFileNameMP3(out.filePath(c.Target));
+        generator.SetGenerateLRC(c.LRC);
+        generator.SetGenerateTXT(c.TXT);
+        generator.AddFile(dir.Mp3("w1.mp3"), 1, "apple");
+        QString error;
+        try {
+            generator.Generate();
+        } catch (const ELernadoError& e) {
+            error = e.Message();
+        }
+        if (*c.Error) {
+            EXPECT_TRUE(error.contains(c.Error)) << error.toStdString();
+            for (const char* name : {"lesson.mp3", "lesson.lrc", "lesson.txt"}) {
+                if (QString(c.InTheWay) != name) {
+                    EXPECT_EQ(ReadFileBytes(out.filePath(name)), QByteArray("earlier ") + name) << name;
+                }
+            }
+        } else {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_TRUE(ReadFileBytes(out.filePath(c.Target)).startsWith("ID3")) << "the recording";
+        }
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+                  3)
+            << "no temporary file left";
+    }
+}
+
 TEST(Generator, UnwritableFolderIsAnError) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
