@@ -59,8 +59,11 @@ TJoinedPart WalkJoinedPart(const QByteArray& AData, qint64 AFirstFrame, qint64 A
         } else {
             part.BitRates.insert(BitRateOf(frame));
         }
+        if (first)
+            part.FirstFrameOffset = pos;
         first = false;
         ++part.Frames;
+        part.FrameBytes += std::min<qint64>(header.Length, end - pos);
         part.Seconds += seconds;
         pos += FrameLengthOf(frame);
     }
@@ -93,4 +96,30 @@ bool DescribeWholeJoin(QByteArray& AFrame, qint64 AFrames, qint64 ABytes, bool A
         AFrame[xing + 16 + i] = static_cast<char>(i * 256 / 100);
     PutBigEndian32(AFrame, xing + 116, 0);
     return true;
+}
+
+QByteArray MakeHeaderFrame(const QByteArray& AHeader) {
+    THeader header{};
+    if (AHeader.size() < 4 || !Decode(reinterpret_cast<const uint8_t*>(AHeader.constData()), header) ||
+        header.Layer != 1)
+        return {};
+    // No CRC and no padding; the smallest bit rate whose frame holds the header.
+    header.Protected = false;
+    const int needed = XingOffset(header) + 8 + 4 + 4 + 100 + 4;
+    const bool mpeg1 = header.Version == 3;
+    QByteArray frame;
+    for (int index = 1; index < 15; ++index) {
+        const int bitRate = BitRates[mpeg1 ? 0 : 1][0][index];
+        const int length = (mpeg1 ? 144 : 72) * bitRate * 1000 / header.SampleRate;
+        if (length < needed)
+            continue;
+        frame = QByteArray(length, '\0');
+        frame[0] = '\xFF';
+        frame[1] = static_cast<char>(AHeader[1] | 0x01);
+        frame[2] = static_cast<char>((index << 4) | (AHeader[2] & 0x0C));
+        frame[3] = AHeader[3];
+        frame.replace(XingOffset(header), 4, "Xing");
+        break;
+    }
+    return frame;
 }

@@ -18,6 +18,10 @@ struct TJoinedPart {
     double HeaderFrameSeconds = 0;
     // Bit rates (kbit/s) of the audio frames, the header frame left out.
     QSet<int> BitRates;
+    // The first frame, and the bytes of all frames together (what is not counted here are tags
+    // and junk between the frames).
+    qint64 FirstFrameOffset = -1;
+    qint64 FrameBytes = 0;
 };
 
 // Walks the frames of AData from AFirstFrame to AAudioEnd (a trailing ID3v1 block left out).
@@ -31,3 +35,8 @@ TJoinedPart WalkJoinedPart(const QByteArray& AData, qint64 AFirstFrame, qint64 A
 // only. VBRI headers are turned into the same Xing header. Answers false when AFrame holds no
 // such header.
 bool DescribeWholeJoin(QByteArray& AFrame, qint64 AFrames, qint64 ABytes, bool AConstantBitRate);
+
+// An empty Layer III frame of the format of the frame header AHeader (its first four bytes), just
+// large enough for a Xing header, for DescribeWholeJoin to fill. Decoders that know the Xing
+// header skip it; others play one frame of silence. Empty when AHeader is not a Layer III header.
+QByteArray MakeHeaderFrame(const QByteArray& AHeader);

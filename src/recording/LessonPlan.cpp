@@ -31,19 +31,21 @@ void AddLessonItems(TMP3Generator& AGenerator, const TLessonSettings& ASettings,
     AGenerator.AddFile(AMp3Dir + QStringLiteral("000123.mp3"), 3, QStringLiteral("Intro"));
     for (const TRow* card : ACards) {
         const TRow& r = *card;
-        switch (*ASettings.Order) {
-        case TLessonOrder::Word:
-            AGenerator.AddFile(AMp3Dir + r.WordOrgMP3(), between, r.WordOrg());
-            break;
-        case TLessonOrder::WordTranslation:
-            AGenerator.AddFile(AMp3Dir + r.WordOrgMP3(), inside, r.WordOrg());
-            AGenerator.AddFile(AMp3Dir + r.WordTranslateMP3(), between, r.WordTranslate());
-            break;
-        case TLessonOrder::TranslationWord:
-            AGenerator.AddFile(AMp3Dir + r.WordTranslateMP3(), inside, r.WordTranslate());
-            AGenerator.AddFile(AMp3Dir + r.WordOrgMP3(), between, r.WordOrg());
-            break;
-        }
+        // Without an order the pair is left out; the page stops before that happens.
+        if (ASettings.Order)
+            switch (*ASettings.Order) {
+            case TLessonOrder::Word:
+                AGenerator.AddFile(AMp3Dir + r.WordOrgMP3(), between, r.WordOrg());
+                break;
+            case TLessonOrder::WordTranslation:
+                AGenerator.AddFile(AMp3Dir + r.WordOrgMP3(), inside, r.WordOrg());
+                AGenerator.AddFile(AMp3Dir + r.WordTranslateMP3(), between, r.WordTranslate());
+                break;
+            case TLessonOrder::TranslationWord:
+                AGenerator.AddFile(AMp3Dir + r.WordTranslateMP3(), inside, r.WordTranslate());
+                AGenerator.AddFile(AMp3Dir + r.WordOrgMP3(), between, r.WordOrg());
+                break;
+            }
         if (ASettings.Sentence)
             AGenerator.AddFile(AMp3Dir + r.SentenceOrgMP3(), ASettings.SentencePause, r.SentenceOrg());
         if (ASettings.SentenceTranslation)

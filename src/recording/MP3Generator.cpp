@@ -2,14 +2,17 @@
 
 #include "audio/ID3v2Tags.h"
 #include "audio/mpegaudio.h"
+#include "platform/FileSystem.h"
 #include "platform/LernadoError.h"
 #include "platform/SafeFile.h"
 #include "recording/JoinedAudio.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
 #include <cmath>
 #include <cstdio>
@@ -34,11 +37,18 @@ QByteArray TextFileContent(const QStringList& ALines) {
     return content;
 }
 
-// What the analysis found about an item, kept for the join.
-struct TItemAnalysis {
-    qint64 FirstFrame = -1;
-    qint64 AudioEnd = 0;
-};
+// The whole of a source recording.
+QByteArray ReadSource(const QString& AFileName) {
+    QFile source(AFileName);
+    if (!source.open(QIODevice::ReadOnly))
+        throw ELernadoError(QStringLiteral("Nie można otworzyć pliku źródłowego %1: %2")
+                                .arg(AFileName, source.errorString()));
+    const QByteArray data = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        throw ELernadoError(QStringLiteral("Nie można odczytać pliku źródłowego %1: %2")
+                                .arg(AFileName, source.errorString()));
+    return data;
+}
 
 } // namespace
 
@@ -99,130 +109,203 @@ QString TMP3Generator::FormatLRCTime(qint64 AMilliseconds) {
                              AMilliseconds % 1000);
 }
 
-void TMP3Generator::Generate() {
-    // The recording is built in a temporary file beside the target and moved into place only
-    // when it is complete, so a failure never leaves half a recording nor loses an earlier one.
-    const QFileInfo target(FFileNameMP3);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
+namespace {
+
+// A temporary file beside AFileName, to be moved over it when complete.
+std::unique_ptr<QTemporaryFile> TempBeside(const QString& AFileName) {
+    const QFileInfo target(AFileName);
+    auto temp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") +
+                                                 target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp->open())
         throw ELernadoError(
-            QStringLiteral("Nie można utworzyć pliku %1: %2").arg(FFileNameMP3, temp.errorString()));
-    temp.close();
-    GenerateMP3(temp.fileName());
-
-    const QByteArray lrc = FGenerateLRC ? LRCFileContent() : QByteArray();
-    const QByteArray txt = FGenerateTXT ? TXTFileContent() : QByteArray();
-
-    QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(FFileNameMP3).constData()) != 0)
-        throw ELernadoError(
-            QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFileNameMP3, SafeFile::ErrnoText(errno)));
-    temp.setAutoRemove(false);
-
-    if (FGenerateLRC)
-        SafeFile::WriteWhole(FFileNameLRC, lrc);
-    if (FGenerateTXT)
-        SafeFile::WriteWhole(FFileNameTXT, txt);
+            QStringLiteral("Nie można utworzyć pliku %1: %2").arg(AFileName, temp->errorString()));
+    return temp;
 }
 
-void TMP3Generator::GenerateMP3(const QString& ATempName) {
-    // Duration pass.
-    std::vector<TItemAnalysis> analysis(FFiles.size());
-    for (size_t i = 0; i < FFiles.size(); ++i) {
-        TMPEGaudio audio;
-        if (audio.ReadFromFile(FFiles[i]->FileName())) {
-            if (audio.Valid())
-                FFiles[i]->SetDuration(audio.Duration());
-            analysis[i] = {audio.FirstFrameOffset(), audio.AudioEnd()};
+// Makes ATemp durable when it is to replace an existing file, then moves it over AFileName.
+void MoveIntoPlace(QTemporaryFile& ATemp, const QString& AFileName) {
+    if (QFileInfo::exists(AFileName) && (!ATemp.isOpen() || !ATemp.flush() || !FileSystem::SyncToDisk(ATemp)))
+        throw ELernadoError(
+            QStringLiteral("Nie można zapisać pliku %1: %2").arg(AFileName, ATemp.errorString()));
+    ATemp.close();
+    QFile::setPermissions(ATemp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(ATemp.fileName()).constData(),
+                    QFile::encodeName(AFileName).constData()) != 0)
+        throw ELernadoError(
+            QStringLiteral("Nie można zapisać pliku %1: %2").arg(AFileName, SafeFile::ErrnoText(errno)));
+    ATemp.setAutoRemove(false);
+}
+
+} // namespace
+
+void TMP3Generator::Generate() {
+    // A target named like one of its companions would be overwritten by it.
+    const QString target = QFileInfo(FFileNameMP3).absoluteFilePath();
+    if ((FGenerateLRC && QFileInfo(FFileNameLRC).absoluteFilePath() == target) ||
+        (FGenerateTXT && QFileInfo(FFileNameTXT).absoluteFilePath() == target))
+        throw ELernadoError(QStringLiteral("Plik docelowy %1 nie może mieć rozszerzenia pliku LRC ani TXT.")
+                                .arg(FFileNameMP3));
+
+    // A folder in the way would stop the last step, with some files already replaced.
+    for (const auto& [name, wanted] : {std::pair(FFileNameMP3, true), std::pair(FFileNameLRC, FGenerateLRC),
+                                       std::pair(FFileNameTXT, FGenerateTXT)})
+        if (wanted && QFileInfo(name).isDir())
+            throw ELernadoError(QStringLiteral("Nie można zapisać pliku %1: to jest folder.").arg(name));
+
+    // The recording and its companions are built in temporary files beside their targets and
+    // moved into place only when all are complete, so a failure never leaves half a recording nor
+    // loses an earlier one.
+    const std::unique_ptr<QTemporaryFile> mp3 = TempBeside(FFileNameMP3);
+    GenerateMP3(*mp3);
+    std::unique_ptr<QTemporaryFile> lrc, txt;
+    const auto write = [](const QString& AFileName, const QByteArray& AContent) {
+        std::unique_ptr<QTemporaryFile> temp = TempBeside(AFileName);
+        if (temp->write(AContent) != AContent.size() || !temp->flush())
+            throw ELernadoError(
+                QStringLiteral("Nie można zapisać pliku %1: %2").arg(AFileName, temp->errorString()));
+        return temp;
+    };
+    if (FGenerateLRC)
+        lrc = write(FFileNameLRC, LRCFileContent());
+    if (FGenerateTXT)
+        txt = write(FFileNameTXT, TXTFileContent());
+
+    MoveIntoPlace(*mp3, FFileNameMP3);
+    if (lrc)
+        MoveIntoPlace(*lrc, FFileNameLRC);
+    if (txt)
+        MoveIntoPlace(*txt, FFileNameTXT);
+}
+
+void TMP3Generator::GenerateMP3(QFile& AOut) {
+    const size_t count = FFiles.size();
+    const int total = static_cast<int>(count);
+
+    // Duration pass, and a walk over each recording's frames, so that every LRC line gives the
+    // time at which a player reaches the recording inside the joined stream. A file that comes
+    // back many times (the silences) is read once.
+    struct TSource {
+        qint64 Size = 0;
+        bool Valid = false;
+        double Duration = 0;
+        TJoinedPart Part;
+        qint64 Tail = 0; // a trailing ID3v1 block
+    };
+    QHash<QString, TSource> sources;
+    QByteArray firstData;
+    for (size_t i = 0; i < count; ++i) {
+        TMP3FileItem& item = *FFiles[i];
+        auto known = sources.find(item.FileName());
+        if (known == sources.end() || i == 0) {
+            const QByteArray data = ReadSource(item.FileName());
+            TSource source;
+            source.Size = data.size();
+            QBuffer buffer;
+            buffer.setData(data);
+            TMPEGaudio audio;
+            if (buffer.open(QIODevice::ReadOnly) && audio.ReadFromDevice(buffer)) {
+                source.Valid = audio.Valid();
+                source.Duration = audio.Duration();
+                source.Part = WalkJoinedPart(data, audio.FirstFrameOffset(), audio.AudioEnd());
+                source.Tail = data.size() - audio.AudioEnd() == 128 ? 128 : 0;
+            }
+            if (i == 0)
+                firstData = data;
+            known = sources.insert(item.FileName(), source);
         }
+        if (known->Valid)
+            item.SetDuration(known->Duration);
+        item.SetPlayTime(known->Part.Seconds);
     }
 
-    // Joining, byte for byte. Each part's frames are counted on the way, so that every LRC line
-    // gives the time at which a player reaches the part inside the joined stream.
-    QFile out(ATempName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ELernadoError(
-            QStringLiteral("Nie można utworzyć pliku %1: %2").arg(FFileNameMP3, out.errorString()));
-    const int total = static_cast<int>(FFiles.size());
-    qint64 joinedFrames = 0;
-    qint64 headerOffset = -1;
-    QByteArray lastTail;
+    // The first recording goes in with the tag texts set on its own tag (if it has one).
+    const TSource first = count > 0 ? sources[FFiles[0]->FileName()] : TSource();
+    QByteArray head = firstData;
+    {
+        TID3v2Tag tag;
+        QBuffer buffer(&head);
+        buffer.open(QIODevice::ReadWrite);
+        tag.ReadFromStream(&buffer);
+        tag.SetTitle(FID3_Title);
+        tag.SetArtist(FID3_Artist);
+        tag.SetAlbum(FID3_Album);
+        tag.SetGenre(FID3_Genre);
+        tag.SetYear(FID3_Year);
+        const TMP3Error result = tag.WriteToStream(&buffer);
+        if (result != MP3ERR_None) {
+            const QString message = QStringLiteral("Nie można zapisać znacznika ID3v2 w pliku %1 (%2).")
+                                        .arg(FFileNameMP3, MP3ErrorName(result));
+            AddToLog(message);
+            throw ELernadoError(message);
+        }
+    }
+    const qint64 shift = head.size() - firstData.size();
+
+    // Players take the length and seek table of the whole file from a Xing/Info header at its
+    // start. The first recording's header would describe the first recording alone, so it is made
+    // to describe the whole join; without one, a header is put in front of the first frame when
+    // a length estimated from the first frame's bit rate and the file size would be wrong.
     QSet<int> bitRates;
-    for (int i = 0; i < total; ++i) {
-        TMP3FileItem& item = *FFiles[static_cast<size_t>(i)];
-        QFile source(item.FileName());
-        if (!source.open(QIODevice::ReadOnly))
-            throw ELernadoError(QStringLiteral("Nie można otworzyć pliku źródłowego %1: %2")
-                                    .arg(item.FileName(), source.errorString()));
+    qint64 frames = 0;
+    qint64 frameBytes = 0;
+    qint64 joinedSize = head.size();
+    for (size_t i = 0; i < count; ++i) {
+        const TSource& source = sources[FFiles[i]->FileName()];
+        bitRates.unite(source.Part.BitRates);
+        frames += source.Part.Frames;
+        frameBytes += source.Part.FrameBytes;
+        if (i > 0)
+            joinedSize += source.Size;
+    }
+    const qint64 tail = count > 0 ? sources[FFiles[count - 1]->FileName()].Tail : 0;
+    qint64 headerOffset = -1;
+    QByteArray header;
+    if (first.Part.HasHeaderFrame) {
+        // Players skip it at the very start; later ones play as a frame of silence.
+        FFiles[0]->SetPlayTime(first.Part.Seconds - first.Part.HeaderFrameSeconds);
+        frames -= 1;
+        frameBytes -= first.Part.HeaderFrameSize;
+        headerOffset = first.Part.HeaderFrameOffset + shift;
+        header = head.mid(headerOffset, first.Part.HeaderFrameSize);
+    } else if (first.Part.FirstFrameOffset >= 0) {
+        const qint64 audioStart = first.Part.FirstFrameOffset + shift;
+        const qint64 otherBytes = joinedSize - audioStart - tail - frameBytes;
+        if (bitRates.size() > 1 || otherBytes * 200 > frameBytes) {
+            header = MakeHeaderFrame(head.mid(audioStart, 4));
+            if (!header.isEmpty()) {
+                head.insert(audioStart, QByteArray(header.size(), '\0'));
+                joinedSize += header.size();
+                headerOffset = audioStart;
+            }
+        }
+    }
+    if (headerOffset >= 0 &&
+        DescribeWholeJoin(header, frames, joinedSize - headerOffset - tail, bitRates.size() == 1))
+        head.replace(headerOffset, header.size(), header);
+    else if (headerOffset >= 0 && !first.Part.HasHeaderFrame)
+        head.remove(headerOffset, header.size());
+
+    // Joining, byte for byte, with progress before each recording.
+    QFile& out = AOut;
+    if (count == 0 && out.write(head) != head.size())
+        throw ELernadoError(
+            QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFileNameMP3, out.errorString()));
+    for (size_t i = 0; i < count; ++i) {
         if (FOnProgress)
-            FOnProgress(i, total);
-        const QByteArray data = source.readAll();
-        if (source.error() != QFileDevice::NoError)
-            throw ELernadoError(QStringLiteral("Nie można odczytać pliku źródłowego %1: %2")
-                                    .arg(item.FileName(), source.errorString()));
-        source.close();
+            FOnProgress(static_cast<int>(i), total);
+        const QString& name = FFiles[i]->FileName();
+        const QByteArray data = i == 0 ? head : ReadSource(name);
+        if (i > 0 && data.size() != sources[name].Size)
+            throw ELernadoError(
+                QStringLiteral("Plik źródłowy %1 zmienił się w czasie generowania nagrania.").arg(name));
         if (out.write(data) != data.size())
             throw ELernadoError(
                 QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFileNameMP3, out.errorString()));
-
-        const TJoinedPart part = WalkJoinedPart(data, analysis[static_cast<size_t>(i)].FirstFrame,
-                                                analysis[static_cast<size_t>(i)].AudioEnd);
-        double playTime = part.Seconds;
-        joinedFrames += part.Frames;
-        // Only at the very start is a header frame skipped by players; later ones play as silence.
-        if (i == 0 && part.HasHeaderFrame) {
-            playTime -= part.HeaderFrameSeconds;
-            joinedFrames -= 1;
-            headerOffset = part.HeaderFrameOffset;
-        }
-        item.SetPlayTime(playTime);
-        bitRates.unite(part.BitRates);
-        lastTail =
-            data.size() - analysis[static_cast<size_t>(i)].AudioEnd == 128 ? data.right(128) : QByteArray();
     }
-    const qint64 joinedSize = out.size();
-    out.close();
-
-    // The header frame of the first recording tells players the length and seek table of the
-    // whole file; make it describe the whole join rather than the intro alone.
-    if (headerOffset >= 0) {
-        QFile file(ATempName);
-        if (!file.open(QIODevice::ReadWrite) || !file.seek(headerOffset))
-            throw ELernadoError(
-                QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFileNameMP3, file.errorString()));
-        QByteArray frame = file.read(2048); // longer than any frame
-        const TJoinedPart first = WalkJoinedPart(frame, 0, frame.size());
-        frame.truncate(first.HeaderFrameSize);
-        const qint64 bytes = joinedSize - headerOffset - lastTail.size();
-        if (DescribeWholeJoin(frame, joinedFrames, bytes, bitRates.size() == 1)) {
-            if (!file.seek(headerOffset) || file.write(frame) != frame.size())
-                throw ELernadoError(
-                    QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFileNameMP3, file.errorString()));
-        }
-    }
-
-    // Tagging: the tag at the start is the first recording's own, if it has one.
-    TID3v2Tag tag;
-    {
-        QFile file(ATempName);
-        if (file.open(QIODevice::ReadOnly))
-            tag.ReadFromStream(&file);
-    }
-    tag.SetTitle(FID3_Title);
-    tag.SetArtist(FID3_Artist);
-    tag.SetAlbum(FID3_Album);
-    tag.SetGenre(FID3_Genre);
-    tag.SetYear(FID3_Year);
-    const TMP3Error result = tag.WriteToFile(ATempName);
-    if (result != MP3ERR_None) {
-        const QString message = QStringLiteral("Nie można zapisać znacznika ID3v2 w pliku %1 (%2).")
-                                    .arg(FFileNameMP3, MP3ErrorName(result));
-        AddToLog(message);
-        throw ELernadoError(message);
-    }
+    if (!out.flush() || out.size() != joinedSize)
+        throw ELernadoError(
+            QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFileNameMP3, out.errorString()));
 }
 
 QByteArray TMP3Generator::LRCFileContent() const {

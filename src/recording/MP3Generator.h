@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+
+class QFile;
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,7 +89,7 @@ public:
 
 private:
     void AddToLog(const QString& AMessage);
-    void GenerateMP3(const QString& ATempName);
+    void GenerateMP3(QFile& AOut);
     QByteArray LRCFileContent() const;
     QByteArray TXTFileContent() const;
 

@@ -247,6 +247,39 @@ TEST(Generator, PlayersReportTheWholeLength) {
     EXPECT_NEAR(mutagen, decoded, decoded * 0.01);
 }
 
+TEST(Generator, PlayersReportTheWholeLengthWithoutAHeaderInTheFirstRecording) {
+    // The first recording is plain CBR audio without an Info header; what follows has other bit
+    // rates, so a length estimated from the first frame's bit rate and the file size is far off.
+    TLessonDir dir;
+    TMP3Generator generator;
+    generator.SetFileNameMP3(dir.Out("lesson.mp3"));
+    generator.SetGenerateLRC(true);
+    generator.AddFile(dir.Mp3("100123.mp3"), 1, "Intro");
+    for (int i = 0; i < 4; ++i) {
+        generator.AddFile(dir.Mp3("w1.mp3"), 2, "apple");
+        generator.AddFile(dir.Mp3("t1.mp3"), 1, "jabłko");
+        generator.AddFile(dir.Mp3("s1.mp3"), 3, "An apple a day.");
+        generator.AddFile(dir.Mp3("t2.mp3"), 1, "gruszka");
+    }
+    generator.Generate();
+    const QString out = dir.Out("lesson.mp3");
+    const double decoded = DecodedSeconds(out);
+    ASSERT_GT(decoded, 30.0);
+    double total = 0;
+    for (const auto& item : generator.Files())
+        total += item->PlayTime();
+    EXPECT_NEAR(total, decoded, 0.001) << "the LRC times still follow the decoded stream";
+    const double ffprobe =
+        ProbeSeconds("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", out});
+    const double mediainfo = ProbeSeconds("mediainfo", {"--Inform=General;%Duration%", out}) / 1000.0;
+    const double mutagen =
+        ProbeSeconds("/usr/bin/python3",
+                     {"-c", "import sys, mutagen.mp3; print(mutagen.mp3.MP3(sys.argv[1]).info.length)", out});
+    EXPECT_NEAR(ffprobe, decoded, decoded * 0.01);
+    EXPECT_NEAR(mediainfo, decoded, decoded * 0.01);
+    EXPECT_NEAR(mutagen, decoded, decoded * 0.01);
+}
+
 TEST(Generator, MissingSilenceStopsWithoutTouchingAnEarlierFile) {
     TLessonDir dir;
     const QString target = dir.Out("lesson.mp3");
@@ -266,6 +299,58 @@ TEST(Generator, MissingSilenceStopsWithoutTouchingAnEarlierFile) {
     EXPECT_EQ(ReadFileBytes(dir.Out("lesson.lrc")), QByteArray("earlier lyrics"));
     EXPECT_EQ(QDir(dir.Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
         << "no temporary file left";
+}
+
+TEST(Generator, CompanionsNeverReplaceTheRecordingOrHalfReplaceTheOldOnes) {
+    TLessonDir dir;
+    struct TCase {
+        const char* Target;
+        bool LRC, TXT;
+        const char* InTheWay; // a folder of this name
+        const char* Error;    // empty: generated
+    };
+    const TCase cases[] = {
+        {"lesson.lrc", true, false, "", "rozszerzenia pliku LRC ani TXT"},
+        {"lesson.txt", false, true, "", "rozszerzenia pliku LRC ani TXT"},
+        {"lesson.lrc", false, true, "", ""}, // no LRC wanted: the name is free
+        {"lesson.mp3", true, true, "lesson.txt", "lesson.txt: to jest folder"},
+        {"lesson.mp3", true, false, "lesson.txt", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Target) + " " + c.InTheWay);
+        QTemporaryDir out;
+        for (const char* name : {"lesson.mp3", "lesson.lrc", "lesson.txt"}) {
+            if (QString(c.InTheWay) == name)
+                QDir().mkpath(out.filePath(name));
+            else
+                WriteFileBytes(out.filePath(name), QByteArray("earlier ") + name);
+        }
+        TMP3Generator generator;
+        generator.SetFileNameMP3(out.filePath(c.Target));
+        generator.SetGenerateLRC(c.LRC);
+        generator.SetGenerateTXT(c.TXT);
+        generator.AddFile(dir.Mp3("w1.mp3"), 1, "apple");
+        QString error;
+        try {
+            generator.Generate();
+        } catch (const ELernadoError& e) {
+            error = e.Message();
+        }
+        if (*c.Error) {
+            EXPECT_TRUE(error.contains(c.Error)) << error.toStdString();
+            for (const char* name : {"lesson.mp3", "lesson.lrc", "lesson.txt"}) {
+                if (QString(c.InTheWay) != name) {
+                    EXPECT_EQ(ReadFileBytes(out.filePath(name)), QByteArray("earlier ") + name) << name;
+                }
+            }
+        } else {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_TRUE(ReadFileBytes(out.filePath(c.Target)).startsWith("ID3")) << "the recording";
+        }
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+                  3)
+            << "no temporary file left";
+    }
 }
 
 TEST(Generator, UnwritableFolderIsAnError) {
@@ -313,4 +398,34 @@ TEST(JoinedAudio, HeaderFrameDescribesTheWholeJoin) {
     QByteArray audio = ReadFileBytes(Fixture("100123.mp3"));
     audio.truncate(200);
     EXPECT_FALSE(DescribeWholeJoin(audio, 1, 1, true)) << "a plain audio frame is left alone";
+}
+
+TEST(JoinedAudio, MadeHeaderFrameHasTheFormatOfTheAudio) {
+    struct TCase {
+        const char* File;
+        int Length; // the smallest frame that holds a Xing header
+    };
+    // A Xing header needs 120 bytes after the side information: 133 bytes for MPEG 2 mono,
+    // 156 for MPEG 1 stereo.
+    const TCase cases[] = {{"lesson/w2.mp3", 156},                   // 22050 Hz mono: 48 kbit/s
+                           {"mp3/cbr_mpeg1_stereo_noinfo.mp3", 156}, // 44100 Hz stereo: 48 kbit/s
+                           {"mp3/cbr_mpeg25_mono_8k.mp3", 144}};     // 8000 Hz mono: 16 kbit/s
+    for (const TCase& c : cases) {
+        const QByteArray data = ReadFileBytes(TestDataDir() + "/" + c.File);
+        const TJoinedPart audio = WalkJoinedPart(data, 0, data.size() - 128);
+        ASSERT_FALSE(audio.HasHeaderFrame) << c.File;
+        ASSERT_GE(audio.FirstFrameOffset, 0);
+        QByteArray frame = MakeHeaderFrame(data.mid(audio.FirstFrameOffset, 4));
+        EXPECT_EQ(frame.size(), c.Length) << c.File;
+        ASSERT_TRUE(DescribeWholeJoin(frame, 77, 9999, false));
+        const TJoinedPart made = WalkJoinedPart(frame, 0, frame.size());
+        EXPECT_TRUE(made.HasHeaderFrame);
+        EXPECT_EQ(made.Frames, 1);
+        EXPECT_DOUBLE_EQ(made.HeaderFrameSeconds, audio.Seconds / double(audio.Frames))
+            << "same sample rate and layer";
+        EXPECT_EQ(frame.mid(1, 1), QByteArray(1, char(data[audio.FirstFrameOffset + 1] | 1))) << "no CRC";
+        EXPECT_EQ(uint8_t(frame[3]), uint8_t(data[audio.FirstFrameOffset + 3])) << "same channel mode";
+    }
+    EXPECT_TRUE(MakeHeaderFrame("\xFF\xFD\x90\x00").isEmpty()) << "not Layer III";
+    EXPECT_TRUE(MakeHeaderFrame("ID3").isEmpty());
 }
