@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -21,6 +20,9 @@ bool IsLayer3(const FrameData& AFrame) { return AFrame.LayerID == 1; }
 
 int XingOffset(const FrameData& AFrame) { return VBRHeaderOffset(AFrame) + (AFrame.ProtectionBit ? 2 : 0); }
 
+// Bytes a Xing header with frames, bytes, seek table and quality needs from the frame start.
+int XingHeaderEnd(const FrameData& AFrame) { return XingOffset(AFrame) + 8 + 4 + 4 + 100 + 4; }
+
 // The frame at AIndex holds a Xing, Info or VBRI header instead of audio.
 bool HeaderFrameAt(const QByteArray& AData, qint64 AIndex, const FrameData& AFrame)
 {
@@ -29,7 +31,8 @@ bool HeaderFrameAt(const QByteArray& AData, qint64 AIndex, const FrameData& AFra
     return tag == "Xing" || tag == "Info" || AData.mid(AIndex + 36, 4) == "VBRI";
 }
 
-void PutBigEndian32(QByteArray& AData, qsizetype AOffset, uint32_t AValue) {
+void PutBigEndian32(QByteArray& AData, qsizetype AOffset, uint32_t AValue)
+{
     for (int i = 0; i < 4; ++i)
         AData[AOffset + i] = static_cast<char>((AValue >> (24 - 8 * i)) & 0xFF);
 }
@@ -50,11 +53,12 @@ TJoinedPart WalkJoinedPart(const QByteArray& AData, qint64 AFirstFrame, qint64 A
             ++pos;
             continue;
         }
+        const int length = FrameLengthOf(frame);
         const double seconds = double(CoefficientOf(frame) * 8) / SampleRateOf(frame);
         if (first && IsLayer3(frame) && HeaderFrameAt(AData, pos, frame)) {
             part.HasHeaderFrame = true;
             part.HeaderFrameOffset = pos;
-            part.HeaderFrameSize = FrameLengthOf(frame);
+            part.HeaderFrameSize = length;
             part.HeaderFrameSeconds = seconds;
         } else {
             part.BitRates.insert(BitRateOf(frame));
@@ -63,14 +67,15 @@ TJoinedPart WalkJoinedPart(const QByteArray& AData, qint64 AFirstFrame, qint64 A
             part.FirstFrameOffset = pos;
         first = false;
         ++part.Frames;
-        part.FrameBytes += std::min<qint64>(header.Length, end - pos);
+        part.FrameBytes += std::min<qint64>(length, end - pos);
         part.Seconds += seconds;
-        pos += FrameLengthOf(frame);
+        pos += length;
     }
     return part;
 }
 
-bool DescribeWholeJoin(QByteArray& AFrame, qint64 AFrames, qint64 ABytes, bool AConstantBitRate) {
+bool DescribeWholeJoin(QByteArray& AFrame, qint64 AFrames, qint64 ABytes, bool AConstantBitRate)
+{
     FrameData header;
     if (!FrameAt(AFrame, 0, header) || !IsLayer3(header))
         return false;
@@ -78,11 +83,7 @@ bool DescribeWholeJoin(QByteArray& AFrame, qint64 AFrames, qint64 ABytes, bool A
     const bool isXing =
         AFrame.size() >= xing + 8 && (AFrame.mid(xing, 4) == "Xing" || AFrame.mid(xing, 4) == "Info");
     const bool isVbri = AFrame.size() >= 40 && AFrame.mid(36, 4) == "VBRI";
-    if (!isXing && !isVbri)
-        return false;
-    // frames, bytes, seek table, quality: 4 + 4 + 4 + 100 + 4 after the tag and its flags.
-    const int needed = xing + 8 + 4 + 4 + 100 + 4;
-    if (AFrame.size() < needed)
+    if ((!isXing && !isVbri) || AFrame.size() < XingHeaderEnd(header))
         return false;
     // Everything after the side information is rewritten: the old header, a VBRI header's seek
     // table and a LAME tag describe only the first recording.
@@ -98,28 +99,26 @@ bool DescribeWholeJoin(QByteArray& AFrame, qint64 AFrames, qint64 ABytes, bool A
     return true;
 }
 
-QByteArray MakeHeaderFrame(const QByteArray& AHeader) {
-    THeader header{};
-    if (AHeader.size() < 4 || !Decode(reinterpret_cast<const uint8_t*>(AHeader.constData()), header) ||
-        header.Layer != 1)
+QByteArray MakeHeaderFrame(const QByteArray& AHeader)
+{
+    FrameData header;
+    if (!FrameAt(AHeader, 0, header) || !IsLayer3(header))
         return {};
     // No CRC and no padding; the smallest bit rate whose frame holds the header.
-    header.Protected = false;
-    const int needed = XingOffset(header) + 8 + 4 + 4 + 100 + 4;
-    const bool mpeg1 = header.Version == 3;
-    QByteArray frame;
-    for (int index = 1; index < 15; ++index) {
-        const int bitRate = BitRates[mpeg1 ? 0 : 1][0][index];
-        const int length = (mpeg1 ? 144 : 72) * bitRate * 1000 / header.SampleRate;
-        if (length < needed)
+    header.ProtectionBit = false;
+    header.PaddingBit = false;
+    for (uint16_t index = 1; index < 15; ++index) {
+        header.BitRateID = index;
+        const int length = FrameLengthOf(header);
+        if (length < XingHeaderEnd(header))
             continue;
-        frame = QByteArray(length, '\0');
+        QByteArray frame(length, '\0');
         frame[0] = '\xFF';
         frame[1] = static_cast<char>(AHeader[1] | 0x01);
         frame[2] = static_cast<char>((index << 4) | (AHeader[2] & 0x0C));
         frame[3] = AHeader[3];
         frame.replace(XingOffset(header), 4, "Xing");
-        break;
+        return frame;
     }
-    return frame;
+    return {};
 }

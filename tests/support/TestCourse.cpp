@@ -27,8 +27,13 @@ void TTestCourse::AddRecording(const QString& AName, const QByteArray& AContent)
     WriteFileBytes(Mp3Dir() + AName, AContent);
 }
 
-TPrivateTempDir::TPrivateTempDir() : FOld(qgetenv("TMPDIR")), FHadOld(qEnvironmentVariableIsSet("TMPDIR")) {
-    qputenv("TMPDIR", QFile::encodeName(FDir.path()));
+TPrivateTempDir::TPrivateTempDir() : TPrivateTempDir(QString()) {}
+
+TPrivateTempDir::TPrivateTempDir(const QString& APath)
+    : FPath(APath.isEmpty() ? FDir.path() : APath), FOld(qgetenv("TMPDIR")),
+      FHadOld(qEnvironmentVariableIsSet("TMPDIR"))
+{
+    qputenv("TMPDIR", QFile::encodeName(FPath));
 }
 
 TPrivateTempDir::~TPrivateTempDir() {

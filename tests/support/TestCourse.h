@@ -23,11 +23,14 @@ private:
 class TPrivateTempDir {
 public:
     TPrivateTempDir();
+    // Points TMPDIR at an existing folder instead of a new one.
+    explicit TPrivateTempDir(const QString& APath);
     ~TPrivateTempDir();
-    QString Path() const { return FDir.path() + QLatin1Char('/'); }
+    QString Path() const { return FPath + QLatin1Char('/'); }
 
 private:
     QTemporaryDir FDir;
+    QString FPath;
     QByteArray FOld;
     bool FHadOld;
 };

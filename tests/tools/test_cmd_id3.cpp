@@ -1,4 +1,5 @@
 // lernado-tool id3: show, set and remove on files, run as the user runs them.
+#include "support/TestCourse.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -32,10 +33,13 @@ QByteArray TaggedStart() {
 
 class ToolId3 : public ::testing::Test {
 protected:
+    // The tag writer's temporary files go into the test's folder, for this test only.
+    std::unique_ptr<TPrivateTempDir> FTemp;
+
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
         FFile = FDir.filePath(QStringLiteral("lesson.mp3"));
-        qputenv("TMPDIR", QFile::encodeName(FDir.path()));
+        FTemp = std::make_unique<TPrivateTempDir>(FDir.path());
     }
 
     int Tool(const QStringList& AArguments) {

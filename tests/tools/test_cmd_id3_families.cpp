@@ -1,5 +1,6 @@
 // lernado-tool id3 set and show for comments, lyrics, user texts and URLs, pictures, ratings and
 // private frames, checked through show --json and against mutagen.
+#include "support/TestCourse.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -57,6 +58,9 @@ for f in ID3(sys.argv[1]).values():
 
 class ToolId3Families : public ::testing::Test {
 protected:
+    // The tag writer's temporary files go into the test's folder, for this test only.
+    std::unique_ptr<TPrivateTempDir> FTemp;
+
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
         FFile = FDir.filePath(QStringLiteral("lesson.mp3"));
@@ -64,7 +68,7 @@ protected:
         FPrivate = FDir.filePath(QStringLiteral("private.bin"));
         WriteFileBytes(FPicture, Png);
         WriteFileBytes(FPrivate, QByteArray("\x00\x01owned", 7));
-        qputenv("TMPDIR", QFile::encodeName(FDir.path()));
+        FTemp = std::make_unique<TPrivateTempDir>(FDir.path());
     }
 
     int Tool(const QStringList& AArguments) {
