@@ -14,19 +14,21 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work
 
-# 50 MB of audio behind a 2.3 tag without padding, made once.
-python3 - "$work/base.mp3" <<'PY'
+# 50 MB of audio behind a 2.3 tag, made once: without padding (every update moves the audio) and
+# with 2 KiB of padding (an update fits in place).
+python3 - "$work" <<'PY'
 import sys, random
 random.seed(1)
 frame_payload = bytes(random.getrandbits(8) for _ in range(413))
 title = b"\x00Lekcja"
 frame = b"TIT2" + len(title).to_bytes(4, "big") + b"\x00\x00" + title
-size = len(frame)
-header = b"ID3\x03\x00\x00" + bytes([(size >> 21) & 0x7F, (size >> 14) & 0x7F, (size >> 7) & 0x7F, size & 0x7F])
-with open(sys.argv[1], "wb") as f:
-    f.write(header + frame)
-    for _ in range(50 * 1024 * 1024 // 417):
-        f.write(b"\xff\xfb\x90\x00" + frame_payload)
+for name, padding in (("base.mp3", 0), ("padded.mp3", 2048)):
+    size = len(frame) + padding
+    header = b"ID3\x03\x00\x00" + bytes([(size >> 21) & 0x7F, (size >> 14) & 0x7F, (size >> 7) & 0x7F, size & 0x7F])
+    with open(sys.argv[1] + "/" + name, "wb") as f:
+        f.write(header + frame + bytes(padding))
+        for _ in range(50 * 1024 * 1024 // 417):
+            f.write(b"\xff\xfb\x90\x00" + frame_payload)
 PY
 
 now() { date +%s%N; }
@@ -49,15 +51,13 @@ measure() {
 }
 
 fresh() { cp "$work/base.mp3" "$work/f.mp3"; }
-# A padded tag first, so the timed update fits in place.
-padded_ours() { fresh; "$tool" id3 set "$work/f.mp3" --title Lekcja --artist Lernado >/dev/null; }
-padded_mutagen() { fresh; mid3v2 -t Lekcja -a Lernado "$work/f.mp3" >/dev/null; }
+padded() { cp "$work/padded.mp3" "$work/f.mp3"; }
 
 ours_args=(--title "Lekcja 2" --artist "Lernado" --album "Angielski" --genre "Speech" --year 2012)
 mid_args=(-t "Lekcja 2" -a "Lernado" -A "Angielski" -g "Speech" -y 2012)
 
-measure padded_ours "$tool" id3 set "$work/f.mp3" "${ours_args[@]}"; ours_in_place=$best
-measure padded_mutagen mid3v2 "${mid_args[@]}" "$work/f.mp3"; mid_in_place=$best
+measure padded "$tool" id3 set "$work/f.mp3" "${ours_args[@]}"; ours_in_place=$best
+measure padded mid3v2 "${mid_args[@]}" "$work/f.mp3"; mid_in_place=$best
 measure fresh "$tool" id3 set "$work/f.mp3" "${ours_args[@]}"; ours_rewrite=$best
 measure fresh mid3v2 "${mid_args[@]}" "$work/f.mp3"; mid_rewrite=$best
 

@@ -172,10 +172,11 @@ bool WriteZeros(QIODevice* ADest, qint64 ACount) {
     return true;
 }
 
-// Makes what was written to a file durable; memory streams have nothing to do.
-bool MakeDurable(QIODevice* AStream) {
+// Hands what was written to a file to the system, and with ADurable to the disk as well; memory
+// streams have nothing to do.
+bool Flush(QIODevice* AStream, bool ADurable) {
     if (auto* file = qobject_cast<QFileDevice*>(AStream))
-        return FileSystem::SyncToDisk(*file);
+        return ADurable ? FileSystem::SyncToDisk(*file) : file->flush();
     return true;
 }
 
@@ -610,7 +611,9 @@ TMP3Error TID3v2Tag::DoWrite(QIODevice* AStream) {
             return MP3ERR_FOpenR;
         CutStreamAtPosition(AStream);
     }
-    if (!MakeDurable(AStream) || (!inPlace && AStream->size() != tagSize + audioLength))
+    // The copy of the audio is deleted only once the moved audio is on the disk. An update in
+    // place touched no audio and leaves no copy behind, so it need not wait for the disk.
+    if (!Flush(AStream, !inPlace) || (!inPlace && AStream->size() != tagSize + audioLength))
         return MP3ERR_SWrite;
     audioFile.Keep = false;
     return MP3ERR_None;
@@ -663,7 +666,7 @@ TMP3Error TID3v2Tag::DoRemove(QIODevice* AStream) {
     case TCopyResult::Ok:
         break;
     }
-    if (!MakeDurable(AStream) || AStream->size() != audioLength)
+    if (!Flush(AStream, true) || AStream->size() != audioLength)
         return MP3ERR_SWrite;
     audioFile.Keep = false;
     return MP3ERR_None;

@@ -33,7 +33,7 @@ def conv(v):
     if isinstance(v, int): return int(v)
     return str(v)
 t = ID3(sys.argv[1], translate=False)
-frames = {k: {s.name: conv(getattr(f, s.name)) for s in f._framespec} for k, f in t.items()}
+frames = {k: {name: conv(value) for name, value in vars(f).items()} for k, f in t.items()}
 print(json.dumps({"version": list(t.version), "size": t.size, "frames": frames}))
 )";
 
