@@ -13,10 +13,12 @@
 
 namespace {
 
-const char* const Words[] = {"apple", "bread", "ticket", "train", "chair", "window", "river", "mountain",
-                             "teacher", "kitchen", "weather", "holiday", "station", "garden", "morning"};
-const char* const Translations[] = {"jabłko", "chleb", "bilet", "pociąg", "krzesło", "okno", "rzeka", "góra",
-                                    "nauczyciel", "kuchnia", "pogoda", "wakacje", "stacja", "ogród", "poranek"};
+const char* const Words[] = {"apple",   "bread",   "ticket",   "train",   "chair",
+                             "window",  "river",   "mountain", "teacher", "kitchen",
+                             "weather", "holiday", "station",  "garden",  "morning"};
+const char* const Translations[] = {"jabłko", "chleb",   "bilet",  "pociąg",     "krzesło",
+                                    "okno",   "rzeka",   "góra",   "nauczyciel", "kuchnia",
+                                    "pogoda", "wakacje", "stacja", "ogród",      "poranek"};
 
 std::unique_ptr<TframeBrowse> MakePage(int ACount)
 {
@@ -32,8 +34,10 @@ std::unique_ptr<TframeBrowse> MakePage(int ACount)
         row->SetGroupId(i * 20 / ACount + 1);
         row->SetWordOrg(QStringLiteral("%1 %2").arg(QLatin1String(Words[w])).arg(i));
         row->SetWordTranslate(QString::fromUtf8(Translations[w]));
-        row->SetSentenceOrg(QStringLiteral("This sentence is about the %1 number %2.").arg(QLatin1String(Words[w])).arg(i));
-        row->SetSentenceTranslate(QStringLiteral("To zdanie mówi o rzeczy: %1.").arg(QString::fromUtf8(Translations[w])));
+        row->SetSentenceOrg(
+            QStringLiteral("This sentence is about the %1 number %2.").arg(QLatin1String(Words[w])).arg(i));
+        row->SetSentenceTranslate(
+            QStringLiteral("To zdanie mówi o rzeczy: %1.").arg(QString::fromUtf8(Translations[w])));
         row->SetComment(QStringLiteral("komentarz"));
         vocabulary.Rows.push_back(std::move(row));
     }
@@ -90,7 +94,8 @@ BENCHMARK(ShowTicked)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggr
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,7 +13,8 @@ namespace {
 constexpr qint64 AudioSize = 50 * 1024 * 1024;
 
 // 50 MB of MPEG-like frames behind no tag, written once per benchmark.
-QString MakeRecording(const QTemporaryDir& ADir) {
+QString MakeRecording(const QTemporaryDir& ADir)
+{
     const QString name = ADir.filePath(QStringLiteral("lesson.mp3"));
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly))
@@ -33,7 +34,8 @@ QString MakeRecording(const QTemporaryDir& ADir) {
     return name;
 }
 
-void SetTexts(TID3v2Tag& ATag, std::int64_t ARound) {
+void SetTexts(TID3v2Tag& ATag, std::int64_t ARound)
+{
     ATag.SetTitle(QStringLiteral("Lekcja %1").arg(ARound));
     ATag.SetArtist(QStringLiteral("Lernado"));
     ATag.SetAlbum(QStringLiteral("Angielski – poziom A1"));
@@ -41,7 +43,8 @@ void SetTexts(TID3v2Tag& ATag, std::int64_t ARound) {
     ATag.SetYear(QStringLiteral("2012"));
 }
 
-void BM_InPlaceUpdate(benchmark::State& AState) {
+void BM_InPlaceUpdate(benchmark::State& AState)
+{
     QTemporaryDir dir;
     const QString name = MakeRecording(dir);
     {
@@ -63,7 +66,8 @@ void BM_InPlaceUpdate(benchmark::State& AState) {
 }
 BENCHMARK(BM_InPlaceUpdate)->Unit(benchmark::kMillisecond);
 
-void BM_Rewrite(benchmark::State& AState) {
+void BM_Rewrite(benchmark::State& AState)
+{
     QTemporaryDir dir;
     const QString name = MakeRecording(dir);
     std::int64_t round = 0;

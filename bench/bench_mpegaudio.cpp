@@ -14,13 +14,15 @@
 namespace {
 
 // MPEG-1 Layer III, 128 kbit/s, 44100 Hz, joint stereo: 417-byte frames.
-QByteArray Frame(bool AZeroSideInfo = false) {
+QByteArray Frame(bool AZeroSideInfo = false)
+{
     QByteArray frame("\xFF\xFB\x90\x44", 4);
     frame += QByteArray(413, AZeroSideInfo ? '\0' : 'U');
     return frame;
 }
 
-QByteArray Frames(int ACount) {
+QByteArray Frames(int ACount)
+{
     const QByteArray frame = Frame();
     QByteArray bytes;
     bytes.reserve(qsizetype(ACount) * frame.size());
@@ -29,12 +31,14 @@ QByteArray Frames(int ACount) {
     return bytes;
 }
 
-void PutBigEndian32(QByteArray& AData, qsizetype AAt, quint32 AValue) {
+void PutBigEndian32(QByteArray& AData, qsizetype AAt, quint32 AValue)
+{
     for (int i = 0; i < 4; ++i)
         AData[AAt + i] = char(AValue >> (24 - 8 * i));
 }
 
-QByteArray XingFile(int AFrames) {
+QByteArray XingFile(int AFrames)
+{
     QByteArray header = Frame(true);
     header.replace(36, 4, "Xing");
     header[43] = 0x0F;
@@ -44,21 +48,24 @@ QByteArray XingFile(int AFrames) {
     return header + Frames(AFrames);
 }
 
-QByteArray SyncSafe(quint32 AValue) {
+QByteArray SyncSafe(quint32 AValue)
+{
     QByteArray bytes(4, '\0');
     for (int i = 0; i < 4; ++i)
         bytes[i] = char((AValue >> (21 - 7 * i)) & 0x7F);
     return bytes;
 }
 
-QByteArray TextFrame(const char* AId, const QByteArray& AText) {
+QByteArray TextFrame(const char* AId, const QByteArray& AText)
+{
     QByteArray frame(AId);
     frame += QByteArray(6, '\0');
     PutBigEndian32(frame, 4, quint32(AText.size() + 1));
     return frame + '\0' + AText;
 }
 
-QByteArray TaggedFile(int AFrames) {
+QByteArray TaggedFile(int AFrames)
+{
     QByteArray body;
     for (const char* id : {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "TCOM", "TENC", "TCOP", "TLAN"})
         body += TextFrame(id, QByteArray("some text of a tag frame"));
@@ -79,12 +86,14 @@ struct TSample {
     QString FileName;
 };
 
-std::vector<TSample>& Samples() {
+std::vector<TSample>& Samples()
+{
     static std::vector<TSample> samples;
     return samples;
 }
 
-void ReadFile(benchmark::State& AState, const TSample* ASample) {
+void ReadFile(benchmark::State& AState, const TSample* ASample)
+{
     TMPEGaudio audio;
     for (auto _ : AState) {
         const bool read = audio.ReadFromFile(ASample->FileName);
@@ -95,7 +104,8 @@ void ReadFile(benchmark::State& AState, const TSample* ASample) {
         AState.SkipWithError("the sample is not valid");
 }
 
-void ReadMemory(benchmark::State& AState, const TSample* ASample) {
+void ReadMemory(benchmark::State& AState, const TSample* ASample)
+{
     TMPEGaudio audio;
     for (auto _ : AState) {
         QBuffer buffer;
@@ -111,7 +121,8 @@ void ReadMemory(benchmark::State& AState, const TSample* ASample) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;

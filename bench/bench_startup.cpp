@@ -31,8 +31,9 @@ struct TBigCourse {
         const int words = writer.AddSheet(QStringLiteral("Arkusz1"));
         const int groups = writer.AddSheet(QStringLiteral("Arkusz2"));
         const int config = writer.AddSheet(QStringLiteral("Arkusz3"));
-        const char* header[] = {"Nr", "Grupa", "Słówko", "Tłumaczenie", "Zdanie", "Tłumaczenie zdania", "-",
-                                "mp3 1", "mp3 2", "mp3 3", "mp3 4", "mp3 5", "Komentarz"};
+        const char* header[] = {"Nr",       "Grupa", "Słówko", "Tłumaczenie", "Zdanie", "Tłumaczenie zdania",
+                                "-",        "mp3 1", "mp3 2",  "mp3 3",       "mp3 4",  "mp3 5",
+                                "Komentarz"};
         for (int c = 0; c < 13; ++c)
             writer.SetText(words, 0, c, QString::fromUtf8(header[c]));
         for (int i = 1; i <= CardCount; ++i) {
@@ -54,7 +55,8 @@ struct TBigCourse {
             writer.SetNumber(groups, g, 0, g);
             writer.SetText(groups, g, 1, QStringLiteral("Grupa %1").arg(g));
         }
-        const char* settings[][2] = {{"0", "2.0"}, {"1", "Kurs"}, {"2", "img/header.png"}, {"3", "TAK"}, {"4", "TAK"}};
+        const char* settings[][2] = {
+            {"0", "2.0"}, {"1", "Kurs"}, {"2", "img/header.png"}, {"3", "TAK"}, {"4", "TAK"}};
         writer.SetText(config, 0, 0, QStringLiteral("Klucz"));
         for (int r = 0; r < 5; ++r) {
             writer.SetText(config, r + 1, 0, QString::fromLatin1(settings[r][0]));
@@ -90,7 +92,11 @@ void StartupToFilledList(benchmark::State& AState)
         benchmark::DoNotOptimize(window.Browse()->NodeCount());
     }
 }
-BENCHMARK(StartupToFilledList)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(StartupToFilledList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void PlainFreeXLRead(benchmark::State& AState)
 {
@@ -110,7 +116,8 @@ void PlainFreeXLRead(benchmark::State& AState)
             for (unsigned int r = 0; r < rows; ++r)
                 for (unsigned short c = 0; c < columns; ++c) {
                     FreeXL_CellValue value;
-                    if (freexl_get_cell_value(handle, r, c, &value) == FREEXL_OK && value.type != FREEXL_CELL_NULL)
+                    if (freexl_get_cell_value(handle, r, c, &value) == FREEXL_OK &&
+                        value.type != FREEXL_CELL_NULL)
                         ++cells;
                 }
         }
@@ -118,7 +125,11 @@ void PlainFreeXLRead(benchmark::State& AState)
         benchmark::DoNotOptimize(cells);
     }
 }
-BENCHMARK(PlainFreeXLRead)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(PlainFreeXLRead)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

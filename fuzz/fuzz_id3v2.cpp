@@ -14,7 +14,8 @@
 
 namespace {
 
-void Require(bool ACondition, const char* AWhat) {
+void Require(bool ACondition, const char* AWhat)
+{
     if (!ACondition) {
         std::fprintf(stderr, "invariant broken: %s\n", AWhat);
         std::abort();
@@ -22,7 +23,8 @@ void Require(bool ACondition, const char* AWhat) {
 }
 
 // Every accessor of every frame, for what they might trip over.
-void ReadEverything(TID3v2Tag& ATag) {
+void ReadEverything(TID3v2Tag& ATag)
+{
     QString description;
     QByteArray bytes;
     std::uint8_t type = 0;
@@ -49,7 +51,8 @@ void ReadEverything(TID3v2Tag& ATag) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     // The writer's temporary files go to a directory of this process alone, in memory where the
     // system offers it, so syncing them costs nothing.
     const QString base =
@@ -62,7 +65,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
+{
     const QByteArray input(reinterpret_cast<const char*>(AData), static_cast<qsizetype>(ASize));
 
     TID3v2Tag tag;

@@ -13,14 +13,16 @@
 
 namespace {
 
-void AbortOnMessage(QtMsgType AType, const QMessageLogContext&, const QString& AMessage) {
+void AbortOnMessage(QtMsgType AType, const QMessageLogContext&, const QString& AMessage)
+{
     if (AType == QtDebugMsg || AType == QtInfoMsg)
         return;
     std::fprintf(stderr, "Qt message: %s\n", qPrintable(AMessage));
     std::abort();
 }
 
-void Check(bool ACondition, const char* AWhat) {
+void Check(bool ACondition, const char* AWhat)
+{
     if (!ACondition) {
         std::fprintf(stderr, "broken promise: %s\n", AWhat);
         std::abort();
@@ -29,12 +31,14 @@ void Check(bool ACondition, const char* AWhat) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     qInstallMessageHandler(AbortOnMessage);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
+{
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(AData), qsizetype(ASize));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -12,7 +12,8 @@
 
 namespace {
 
-QJsonObject RowToJson(const TRow& ARow) {
+QJsonObject RowToJson(const TRow& ARow)
+{
     return QJsonObject{
         {"Id", ARow.Id()},
         {"GroupId", ARow.GroupId()},
@@ -29,11 +30,13 @@ QJsonObject RowToJson(const TRow& ARow) {
     };
 }
 
-QString Yes(bool AValue) {
+QString Yes(bool AValue)
+{
     return AValue ? QStringLiteral("TAK") : QStringLiteral("NIE");
 }
 
-int Show(const QStringList& AArguments) {
+int Show(const QStringList& AArguments)
+{
     bool json = false;
     QString dir;
     for (const QString& argument : AArguments) {
@@ -94,13 +97,15 @@ int Show(const QStringList& AArguments) {
 
 } // namespace
 
-int RunCourseCommand(const QStringList& AArguments) {
+int RunCourseCommand(const QStringList& AArguments)
+{
     if (!AArguments.isEmpty() && AArguments.first() == QLatin1String("show"))
         return Show(AArguments.mid(1));
     if (!AArguments.isEmpty() && AArguments.first() == QLatin1String("build"))
         return RunCourseBuildCommand(AArguments.mid(1));
-    const QString usage = QStringLiteral("Usage: lernado-tool course show [COURSE_DIR] [--json]\n"
-                                         "       lernado-tool course build SOURCE --out DIR [OPTIONS]  (--help for more)\n");
+    const QString usage =
+        QStringLiteral("Usage: lernado-tool course show [COURSE_DIR] [--json]\n"
+                       "       lernado-tool course build SOURCE --out DIR [OPTIONS]  (--help for more)\n");
     if (!AArguments.isEmpty() && AArguments.first() == QLatin1String("--help")) {
         PrintOut(usage);
         return 0;

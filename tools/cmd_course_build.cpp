@@ -21,7 +21,8 @@ const char* const Usage =
     "DIR/mp3 (espeak-ng and lame) and the header picture in DIR/img. Run again after a change:\n"
     "recordings whose text is unchanged are kept.\n";
 
-bool ParseNumber(const QString& AText, int& AValue) {
+bool ParseNumber(const QString& AText, int& AValue)
+{
     bool ok = false;
     const int value = AText.toInt(&ok);
     if (ok)
@@ -31,7 +32,8 @@ bool ParseNumber(const QString& AText, int& AValue) {
 
 } // namespace
 
-int RunCourseBuildCommand(const QStringList& AArguments) {
+int RunCourseBuildCommand(const QStringList& AArguments)
+{
     QString source, out;
     TCourseBuildOptions options;
     for (qsizetype i = 0; i < AArguments.size(); ++i) {

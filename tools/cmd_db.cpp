@@ -3,7 +3,8 @@
 
 #include "app/dbcipher.h"
 
-int RunDbCommand(const QStringList& AArguments) {
+int RunDbCommand(const QStringList& AArguments)
+{
     const QString usage = QStringLiteral("Usage: lernado-tool db decode DB_DAT OUT_XLS\n"
                                          "       lernado-tool db encode IN_XLS OUT_DAT\n");
     if (AArguments.size() == 1 && AArguments.first() == QLatin1String("--help")) {

@@ -20,13 +20,15 @@ const char* const Usage =
     "         [--sentence] [--sentence-translation] [--comment] [--sentence-pause N] [--lrc] [--txt]\n"
     "         -o OUT.mp3\n";
 
-int UsageError(const QString& AMessage) {
+int UsageError(const QString& AMessage)
+{
     PrintErr(QStringLiteral("lernado-tool generate: %1\n").arg(AMessage));
     PrintErr(QString::fromLatin1(Usage));
     return 2;
 }
 
-bool ParsePause(const QString& AText, int& AValue) {
+bool ParsePause(const QString& AText, int& AValue)
+{
     bool ok = false;
     const int value = AText.toInt(&ok);
     if (!ok || value < 0 || value > 10)
@@ -36,7 +38,8 @@ bool ParsePause(const QString& AText, int& AValue) {
 }
 
 // A one-line progress bar on a terminal.
-void ShowProgress(int AStep, int ATotal) {
+void ShowProgress(int AStep, int ATotal)
+{
     const int width = 40;
     const int done = ATotal > 0 ? (AStep + 1) * width / ATotal : width;
     std::fprintf(stderr, "\r[%-*s] %d/%d", width, QByteArray(done, '#').constData(), AStep + 1, ATotal);
@@ -47,7 +50,8 @@ void ShowProgress(int AStep, int ATotal) {
 
 } // namespace
 
-int RunGenerateCommand(const QStringList& AArguments) {
+int RunGenerateCommand(const QStringList& AArguments)
+{
     TLessonSettings settings;
     QString courseDir; // the program's own directory unless given
     enum { None, All, Group, Cards } selection = None;

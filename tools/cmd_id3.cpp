@@ -25,16 +25,19 @@ const QString Usage =
                    "stands for any.\n"
                    "       lernado-tool id3 remove FILE\n");
 
-QString ErrorName(TMP3Error AError) {
+QString ErrorName(TMP3Error AError)
+{
     return MP3ErrorName(AError);
 }
 
-int UsageError() {
+int UsageError()
+{
     PrintErr(Usage);
     return 2;
 }
 
-QJsonObject FrameFlags(const TID3v2Frame& AFrame) {
+QJsonObject FrameFlags(const TID3v2Frame& AFrame)
+{
     return QJsonObject{
         {"tag_alter_preservation", AFrame.FlagTagAlterPreservation()},
         {"file_alter_preservation", AFrame.FlagFileAlterPreservation()},
@@ -51,7 +54,8 @@ QJsonObject FrameFlags(const TID3v2Frame& AFrame) {
 
 // The frame's content in the fields of its kind; nothing for kinds without a text, or for frames
 // kept as raw bytes.
-void AddContent(const TID3v2Frame& AFrame, QJsonObject& AObject) {
+void AddContent(const TID3v2Frame& AFrame, QJsonObject& AObject)
+{
     if (!AFrame.Parsable())
         return;
     QString description;
@@ -108,7 +112,8 @@ void AddContent(const TID3v2Frame& AFrame, QJsonObject& AObject) {
 }
 
 // The tag properties that go through the accessor families.
-QJsonObject FamilyProperties(const TID3v2Tag& ATag) {
+QJsonObject FamilyProperties(const TID3v2Tag& ATag)
+{
     return QJsonObject{
         {"comment", ATag.Comment()},
         {"lyrics", ATag.Lyrics()},
@@ -118,7 +123,8 @@ QJsonObject FamilyProperties(const TID3v2Tag& ATag) {
     };
 }
 
-QJsonObject TagToJson(const QString& AFileName, TID3v2Tag& ATag, TMP3Error AResult) {
+QJsonObject TagToJson(const QString& AFileName, TID3v2Tag& ATag, TMP3Error AResult)
+{
     QJsonArray frames;
     for (const auto& frame : ATag.Frames()) {
         QJsonObject object{
@@ -159,11 +165,13 @@ QJsonObject TagToJson(const QString& AFileName, TID3v2Tag& ATag, TMP3Error AResu
     };
 }
 
-QString Yes(bool AValue) {
+QString Yes(bool AValue)
+{
     return AValue ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
-QString TagToText(const QJsonObject& AJson) {
+QString TagToText(const QJsonObject& AJson)
+{
     const QJsonObject version = AJson["version"].toObject();
     const QJsonObject flags = AJson["flags"].toObject();
     QString out;
@@ -213,7 +221,8 @@ QString TagToText(const QJsonObject& AJson) {
     return out;
 }
 
-int Show(const QStringList& AArguments) {
+int Show(const QStringList& AArguments)
+{
     bool json = false;
     QString file;
     for (const QString& argument : AArguments) {
@@ -247,7 +256,8 @@ const QStringList FamilyOptions = {QStringLiteral("--comment"),      QStringLite
                                    QStringLiteral("--play-counter"), QStringLiteral("--private")};
 
 // The MIME type of a picture from its first bytes.
-QByteArray PictureMimeType(const QByteArray& AData) {
+QByteArray PictureMimeType(const QByteArray& AData)
+{
     if (AData.startsWith(QByteArray::fromHex("89504E470D0A1A0A")))
         return "image/png";
     if (AData.startsWith(QByteArray::fromHex("FFD8FF")))
@@ -258,7 +268,8 @@ QByteArray PictureMimeType(const QByteArray& AData) {
 }
 
 // AText up to the first ASeparator and the rest behind it; false when there is none.
-bool SplitOnce(const QString& AText, QChar ASeparator, QString& AHead, QString& ATail) {
+bool SplitOnce(const QString& AText, QChar ASeparator, QString& AHead, QString& ATail)
+{
     const qsizetype at = AText.indexOf(ASeparator);
     if (at < 0)
         return false;
@@ -268,12 +279,14 @@ bool SplitOnce(const QString& AText, QChar ASeparator, QString& AHead, QString& 
 }
 
 // The frames keep languages, owners and URLs as 8-bit text.
-bool IsLatin1(const QString& AText) {
+bool IsLatin1(const QString& AText)
+{
     return QString::fromLatin1(AText.toLatin1()) == AText;
 }
 
 // A whole number from 0 to AMax; empty counts as 0, since an empty value deletes.
-bool ParseNumber(const QString& AText, qint64 AMax, qint64& AValue) {
+bool ParseNumber(const QString& AText, qint64 AMax, qint64& AValue)
+{
     if (AText.isEmpty()) {
         AValue = 0;
         return true;
@@ -285,7 +298,8 @@ bool ParseNumber(const QString& AText, qint64 AMax, qint64& AValue) {
 
 // Turns one option into the accessor call it stands for. Answers 0, or the exit status after
 // printing why: 2 for a malformed value, 1 for a file that cannot be read.
-int ParseFamilyOption(const QString& AOption, const QString& AValue, TFamilyAction& AAction) {
+int ParseFamilyOption(const QString& AOption, const QString& AValue, TFamilyAction& AAction)
+{
     auto malformed = [&] {
         PrintErr(QStringLiteral("id3 set: bad value for %1: \"%2\"\n").arg(AOption, AValue));
         return 2;
@@ -372,7 +386,8 @@ int ParseFamilyOption(const QString& AOption, const QString& AValue, TFamilyActi
 }
 // ---- End of the options for the frames beyond plain texts ----
 
-int Set(const QStringList& AArguments) {
+int Set(const QStringList& AArguments)
+{
     // The texts are set in the program's order whatever the order on the command line.
     const QStringList options = {QStringLiteral("--title"), QStringLiteral("--artist"),
                                  QStringLiteral("--album"), QStringLiteral("--genre"),
@@ -435,7 +450,8 @@ int Set(const QStringList& AArguments) {
     return 0;
 }
 
-int Remove(const QStringList& AArguments) {
+int Remove(const QStringList& AArguments)
+{
     if (AArguments.size() != 1 || AArguments[0].startsWith(QLatin1String("--")))
         return UsageError();
     TID3v2Tag tag;
@@ -450,7 +466,8 @@ int Remove(const QStringList& AArguments) {
 
 } // namespace
 
-int RunId3Command(const QStringList& AArguments) {
+int RunId3Command(const QStringList& AArguments)
+{
     if (AArguments.size() == 1 && AArguments[0] == QLatin1String("--help")) {
         PrintOut(Usage);
         return 0;

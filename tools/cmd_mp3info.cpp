@@ -10,7 +10,8 @@ namespace {
 
 const char* const Usage = "Usage: lernado-tool mp3info [--json] FILE...\n";
 
-QString JsonLine(const QString& AFileName, bool ARead, const TMPEGaudio& AAudio) {
+QString JsonLine(const QString& AFileName, bool ARead, const TMPEGaudio& AAudio)
+{
     const QJsonObject object{
         {"file", AFileName},
         {"read", ARead},
@@ -32,7 +33,8 @@ QString JsonLine(const QString& AFileName, bool ARead, const TMPEGaudio& AAudio)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 
-QString TextLine(const QString& AFileName, bool ARead, const TMPEGaudio& AAudio) {
+QString TextLine(const QString& AFileName, bool ARead, const TMPEGaudio& AAudio)
+{
     // The file name is prepended, never passed through arg(), so a "%1" in it stays as it is.
     const QString prefix = AFileName + QStringLiteral(": ");
     if (!ARead)
@@ -60,7 +62,8 @@ QString TextLine(const QString& AFileName, bool ARead, const TMPEGaudio& AAudio)
 
 } // namespace
 
-int RunMp3InfoCommand(const QStringList& AArguments) {
+int RunMp3InfoCommand(const QStringList& AArguments)
+{
     bool json = false;
     bool options = true;
     QStringList files;

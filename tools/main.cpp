@@ -22,14 +22,16 @@ const TCommand Commands[] = {
      "course show [COURSE_DIR] [--json]                  read a course as the program does\n"
      "  course build SOURCE --out DIR [OPTIONS]            build a course from a spreadsheet"},
     {"generate", RunGenerateCommand,
-     "generate [--course DIR] (--all|--group ID|--cards ID,...) [OPTIONS] -o OUT.mp3   make a training recording"},
+     "generate [--course DIR] (--all|--group ID|--cards ID,...) [OPTIONS] -o OUT.mp3   make a training "
+     "recording"},
     {"mp3info", RunMp3InfoCommand,
      "mp3info [--json] FILE...                           measure MP3 files as the recording generator does"},
     {"id3", RunId3Command,
      "id3 show [--json] FILE | set FILE [OPTIONS] | remove FILE   an MP3 file's ID3v2 tag"},
 };
 
-void PrintUsage(FILE* AStream) {
+void PrintUsage(FILE* AStream)
+{
     std::fprintf(AStream, "Usage: lernado-tool COMMAND [ARGUMENTS]\n\nCommands:\n");
     for (const TCommand& command : Commands)
         std::fprintf(AStream, "  %s\n", command.Help);
@@ -38,17 +40,20 @@ void PrintUsage(FILE* AStream) {
 
 } // namespace
 
-void PrintOut(const QString& AText) {
+void PrintOut(const QString& AText)
+{
     const QByteArray text = AText.toUtf8();
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
 }
 
-void PrintErr(const QString& AText) {
+void PrintErr(const QString& AText)
+{
     const QByteArray text = AText.toUtf8();
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
 }
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||

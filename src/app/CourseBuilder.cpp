@@ -32,11 +32,13 @@ const QString IntroName = QStringLiteral("000123.mp3");
 const QString OutroName = QStringLiteral("100123.mp3");
 const QString HeaderFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 
-bool Speakable(const QString& AText) {
+bool Speakable(const QString& AText)
+{
     return !AText.trimmed().isEmpty();
 }
 
-QString SilenceName(int ASeconds) {
+QString SilenceName(int ASeconds)
+{
     return QStringLiteral("%1s.mp3").arg(ASeconds, 6, 10, QLatin1Char('0'));
 }
 
@@ -58,7 +60,8 @@ struct TMpegStream {
 };
 
 // A bare stream of layer III frames, nothing before, between or after them.
-std::optional<TMpegStream> ScanLayer3(const QByteArray& AData) {
+std::optional<TMpegStream> ScanLayer3(const QByteArray& AData)
+{
     static const int rates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
     static const int bitrates1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
     static const int bitrates2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
@@ -101,7 +104,8 @@ std::optional<TMpegStream> ScanLayer3(const QByteArray& AData) {
 // ---------------------------------------------------------------------------------------------
 // Outside programs.
 
-QString FindProgram(const QString& AName, const QString& APackage) {
+QString FindProgram(const QString& AName, const QString& APackage)
+{
     const QString path = QStandardPaths::findExecutable(AName);
     if (path.isEmpty())
         throw ELernadoError(
@@ -115,7 +119,8 @@ struct TCommandLine {
 };
 
 // Runs the programs with each one's output piped into the next, and waits for all of them.
-void Run(const std::vector<TCommandLine>& APipeline, const QString& AWhat) {
+void Run(const std::vector<TCommandLine>& APipeline, const QString& AWhat)
+{
     std::vector<std::unique_ptr<QProcess>> processes;
     for (size_t i = 0; i < APipeline.size(); ++i)
         processes.push_back(std::make_unique<QProcess>());
@@ -152,7 +157,8 @@ void Run(const std::vector<TCommandLine>& APipeline, const QString& AWhat) {
 }
 
 // Replaces AFileName with the file ATempName in one step, so a reader never sees half a file.
-void ReplaceWith(const QString& ATempName, const QString& AFileName) {
+void ReplaceWith(const QString& ATempName, const QString& AFileName)
+{
     if (std::rename(QFile::encodeName(ATempName).constData(), QFile::encodeName(AFileName).constData()) !=
         0) {
         const int error = errno;
@@ -163,7 +169,8 @@ void ReplaceWith(const QString& ATempName, const QString& AFileName) {
 }
 
 // A mono 16-bit WAV file of silence.
-QByteArray SilenceWav(int ASampleRate, qint64 ASamples) {
+QByteArray SilenceWav(int ASampleRate, qint64 ASamples)
+{
     QByteArray wav;
     auto u32 = [&](quint32 v) {
         for (int i = 0; i < 4; ++i)
@@ -195,10 +202,13 @@ public:
     TRecorder(const TCourseBuildOptions& AOptions, const QString& AWorkDir)
         : FOptions(AOptions), FWorkDir(AWorkDir),
           FEspeak(FindProgram(QStringLiteral("espeak-ng"), QStringLiteral("espeak-ng"))),
-          FLame(FindProgram(QStringLiteral("lame"), QStringLiteral("lame"))) {}
+          FLame(FindProgram(QStringLiteral("lame"), QStringLiteral("lame")))
+    {
+    }
 
     // Speaks AText into the MP3 file ATarget.
-    TMpegStream Speak(const QString& AText, const QString& AVoice, const QString& ATarget) const {
+    TMpegStream Speak(const QString& AText, const QString& AVoice, const QString& ATarget) const
+    {
         // The text goes through a file: as an argument, a text starting with "-" would be an option.
         const QString textFile = FWorkDir + QStringLiteral("/text.txt");
         SafeFile::WriteWhole(textFile, AText.toUtf8());
@@ -212,7 +222,8 @@ public:
 
     // Writes silence of ASeconds whole seconds: LAME's encoding of a longer silence cut to the
     // frame count nearest the length, so that the file measures it within half a frame.
-    TMpegStream Silence(int ASeconds, const QString& ATarget) {
+    TMpegStream Silence(int ASeconds, const QString& ATarget)
+    {
         if (FSilence.isEmpty()) {
             const QString wav = FWorkDir + QStringLiteral("/silence.wav");
             SafeFile::WriteWhole(wav, SilenceWav(FOptions.SampleRate, qint64(FOptions.SampleRate) * 12));
@@ -234,7 +245,8 @@ public:
 private:
     // Encodes the WAV file AWav, or with ASource given the WAV it writes ("-" for AWav).
     TMpegStream Encode(const QString& AWav, const QString& ATarget,
-                       const std::optional<TCommandLine>& ASource = std::nullopt) const {
+                       const std::optional<TCommandLine>& ASource = std::nullopt) const
+    {
         const QString temp = ATarget + QStringLiteral(".part");
         QFile::remove(temp);
         // No Xing/Info frame (-t): lessons join recordings byte for byte, so each file is plain
@@ -278,7 +290,8 @@ private:
 // What was made from what, so an unchanged recording is kept by the next build.
 class TManifest {
 public:
-    explicit TManifest(const QString& AFileName) : FFileName(AFileName) {
+    explicit TManifest(const QString& AFileName) : FFileName(AFileName)
+    {
         QFile file(AFileName);
         if (file.open(QIODevice::ReadOnly)) {
             const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
@@ -287,16 +300,19 @@ public:
         }
     }
 
-    bool UpToDate(const QString& ADir, const QString& AName, const QString& AKey) const {
+    bool UpToDate(const QString& ADir, const QString& AName, const QString& AKey) const
+    {
         const QJsonObject entry = FEntries.value(AName).toObject();
         const QFileInfo file(ADir + AName);
         return entry.value(QStringLiteral("key")).toString() == AKey && file.isFile() && !file.isSymLink() &&
                file.size() == entry.value(QStringLiteral("size")).toInteger(-1);
     }
-    double Seconds(const QString& AName) const {
+    double Seconds(const QString& AName) const
+    {
         return FEntries.value(AName).toObject().value(QStringLiteral("seconds")).toDouble();
     }
-    void Set(const QString& AName, const QString& AKey, qint64 ASize, double ASeconds) {
+    void Set(const QString& AName, const QString& AKey, qint64 ASize, double ASeconds)
+    {
         FEntries.insert(AName, QJsonObject{{"key", AKey}, {"size", ASize}, {"seconds", ASeconds}});
         ++FUnsaved;
     }
@@ -304,11 +320,13 @@ public:
     QStringList Names() const { return FEntries.keys(); }
 
     // Saved every few recordings, so that an interrupted build loses little.
-    void SaveSometimes() {
+    void SaveSometimes()
+    {
         if (FUnsaved >= 25)
             Save();
     }
-    void Save() {
+    void Save()
+    {
         const QJsonObject root{{"format", 1}, {"recordings", FEntries}};
         SafeFile::WriteWhole(FFileName, QJsonDocument(root).toJson(QJsonDocument::Indented));
         FUnsaved = 0;
@@ -320,14 +338,16 @@ private:
     int FUnsaved = 0;
 };
 
-QString KeyOf(const QStringList& AParts) {
+QString KeyOf(const QStringList& AParts)
+{
     return QString::fromLatin1(
         QCryptographicHash::hash(AParts.join(QChar(0)).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 // Writes AData to AFileName unless the file already holds exactly that, so that a rebuild
 // without changes leaves the file (and its time stamp) alone.
-void WriteIfChanged(const QString& AFileName, const QByteArray& AData) {
+void WriteIfChanged(const QString& AFileName, const QByteArray& AData)
+{
     QFile file(AFileName);
     if (file.open(QIODevice::ReadOnly) && file.size() == AData.size() && file.readAll() == AData)
         return;
@@ -335,7 +355,8 @@ void WriteIfChanged(const QString& AFileName, const QByteArray& AData) {
     SafeFile::WriteWhole(AFileName, AData);
 }
 
-QByteArray DrawHeaderPicture(const QString& ATitle, const QString& AWorkDir) {
+QByteArray DrawHeaderPicture(const QString& ATitle, const QString& AWorkDir)
+{
     const QString ffmpeg = FindProgram(QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg"));
     if (!QFileInfo::exists(HeaderFont))
         throw ELernadoError(
@@ -374,7 +395,8 @@ struct TWanted {
 
 } // namespace
 
-QString CourseRecordingName(int AId, TRecordingKind AKind, const QString& AText) {
+QString CourseRecordingName(int AId, TRecordingKind AKind, const QString& AText)
+{
     if (!Speakable(AText))
         return {};
     static const char* const suffixes[] = {"w", "s", "wt", "st", "c"};
@@ -382,7 +404,8 @@ QString CourseRecordingName(int AId, TRecordingKind AKind, const QString& AText)
 }
 
 TCourseSettings CourseSettingsFor(const TCourseSource& ASource, const QString& ATitle,
-                                  const QString& APicture) {
+                                  const QString& APicture)
+{
     TCourseSettings settings;
     settings.Title = ATitle;
     settings.Picture = APicture;
@@ -394,7 +417,8 @@ TCourseSettings CourseSettingsFor(const TCourseSource& ASource, const QString& A
     return settings;
 }
 
-QByteArray ComposeCourseWorkbook(const TCourseSource& ASource, const TCourseSettings& ASettings) {
+QByteArray ComposeCourseWorkbook(const TCourseSource& ASource, const TCourseSettings& ASettings)
+{
     TBiff8Writer book;
     const int words = book.AddSheet(QStringLiteral("Arkusz1"));
     const int groups = book.AddSheet(QStringLiteral("Arkusz2"));
@@ -461,7 +485,8 @@ QByteArray ComposeCourseWorkbook(const TCourseSource& ASource, const TCourseSett
 }
 
 void VerifyCourseWorkbook(const QByteArray& AWorkbook, const TCourseSource& ASource,
-                          const TCourseSettings& ASettings, const QString& ACourseDir) {
+                          const TCourseSettings& ASettings, const QString& ACourseDir)
+{
     QTemporaryDir dir;
     if (!dir.isValid())
         throw ELernadoError(
@@ -526,7 +551,8 @@ void VerifyCourseWorkbook(const QByteArray& AWorkbook, const TCourseSource& ASou
             throw fail(QStringLiteral("grupa %1").arg(expectedGroups[i].Id));
 }
 
-void CheckMp3Format(int ABitrate, int ASampleRate) {
+void CheckMp3Format(int ABitrate, int ASampleRate)
+{
     static const QList<int> mpeg1Rates{32000, 44100, 48000};
     static const QList<int> mpeg2Rates{8000, 11025, 12000, 16000, 22050, 24000};
     static const QList<int> mpeg1Bitrates{32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
@@ -552,7 +578,8 @@ void CheckMp3Format(int ABitrate, int ASampleRate) {
 
 TCourseBuildResult BuildCourse(const TCourseSource& ASource, const TCourseBuildOptions& AOptions,
                                const QString& ACourseDir,
-                               const std::function<void(const TCourseBuildStep&)>& AProgress) {
+                               const std::function<void(const TCourseBuildStep&)>& AProgress)
+{
     CheckMp3Format(AOptions.Bitrate, AOptions.SampleRate);
     if (AOptions.Speed < 80 || AOptions.Speed > 450)
         throw ELernadoError(

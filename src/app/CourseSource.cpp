@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <limits>
 
-std::vector<TDelimitedRecord> ParseDelimited(const QString& AText, QChar ASeparator) {
+std::vector<TDelimitedRecord> ParseDelimited(const QString& AText, QChar ASeparator)
+{
     std::vector<TDelimitedRecord> records;
     TDelimitedRecord record{1, {}};
     QString field;
@@ -72,7 +73,8 @@ std::vector<TDelimitedRecord> ParseDelimited(const QString& AText, QChar ASepara
     return records;
 }
 
-QChar DetectSeparator(const QString& AFileName, const QString& AText) {
+QChar DetectSeparator(const QString& AFileName, const QString& AText)
+{
     const QString suffix = QFileInfo(AFileName).suffix().toLower();
     if (suffix == QLatin1String("tsv") || suffix == QLatin1String("tab"))
         return QLatin1Char('\t');
@@ -100,7 +102,8 @@ namespace {
 const char* const ColumnNames[CourseColumnCount] = {
     "group id", "group name", "word", "translation", "sentence", "sentence translation", "comment"};
 
-QString DecodeUtf8(const QByteArray& AData) {
+QString DecodeUtf8(const QByteArray& AData)
+{
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(AData);
     if (!decoder.hasError())
@@ -119,7 +122,8 @@ QString DecodeUtf8(const QByteArray& AData) {
 
 } // namespace
 
-TCourseSource ParseCourseSource(const QByteArray& AData, const QString& AFileName) {
+TCourseSource ParseCourseSource(const QByteArray& AData, const QString& AFileName)
+{
     std::vector<TDelimitedRecord> records;
     try {
         QString text = DecodeUtf8(AData);
@@ -219,6 +223,7 @@ TCourseSource ParseCourseSource(const QByteArray& AData, const QString& AFileNam
     return source;
 }
 
-TCourseSource ReadCourseSource(const QString& AFileName) {
+TCourseSource ReadCourseSource(const QString& AFileName)
+{
     return ParseCourseSource(SafeFile::ReadWhole(AFileName), AFileName);
 }

@@ -14,22 +14,26 @@
 #include <cerrno>
 #include <unistd.h>
 
-QString GetTempDir() {
+QString GetTempDir()
+{
     QString dir = QDir::tempPath();
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
 }
 
-QString GetTempDBFileName() {
+QString GetTempDBFileName()
+{
     return GetTempDir() + QStringLiteral("lekeltmpDB.dat");
 }
 
-QString GetDBFileName(const QString& AAppDir) {
+QString GetDBFileName(const QString& AAppDir)
+{
     return AAppDir + QStringLiteral("db.dat");
 }
 
-bool DecodeDatabase(const QString& AAppDir) {
+bool DecodeDatabase(const QString& AAppDir)
+{
     const QByteArray source = SafeFile::ReadWhole(GetDBFileName(AAppDir));
     QByteArray plain(source.size(), Qt::Uninitialized);
     const auto length = static_cast<uint32_t>(source.size());
@@ -65,7 +69,8 @@ bool DecodeDatabase(const QString& AAppDir) {
     return result;
 }
 
-void DeleteTempDB() {
+void DeleteTempDB()
+{
     const QString name = GetTempDBFileName();
     if (!QFile::remove(name)) {
         // A symbolic link to a directory under the name is removed as a link.
@@ -74,7 +79,8 @@ void DeleteTempDB() {
     }
 }
 
-bool HasOldFormatSwitch(const QStringList& AArguments) {
+bool HasOldFormatSwitch(const QStringList& AArguments)
+{
     for (const QString& argument : AArguments)
         if ((argument.startsWith(QLatin1Char('-')) || argument.startsWith(QLatin1Char('/'))) &&
             argument.mid(1).compare(QLatin1String("OldFormat"), Qt::CaseInsensitive) == 0)
@@ -82,7 +88,8 @@ bool HasOldFormatSwitch(const QStringList& AArguments) {
     return false;
 }
 
-QString BuildConnectionString(const QString& ATempDBFileName, bool AOldFormat) {
+QString BuildConnectionString(const QString& ATempDBFileName, bool AOldFormat)
+{
     QString connection =
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + ATempDBFileName +
         QStringLiteral(";Extended Properties=Excel 8.0;Mode=Read;Jet OLEDB:Database Password=\"9371\"");
@@ -93,7 +100,8 @@ QString BuildConnectionString(const QString& ATempDBFileName, bool AOldFormat) {
 }
 
 void ReadConfiguration(TWorkbookConnection& AConnection, const QString& AAppDir, TCourseConfig& AConfig,
-                       const TCourseStartupHooks& AHooks) {
+                       const TCourseStartupHooks& AHooks)
+{
     TWorkbookQuery query(AConnection);
     query.Open(QStringLiteral("SELECT * FROM [Arkusz3$]"));
     for (; !query.Eof(); query.Next()) {
@@ -121,7 +129,8 @@ void ReadConfiguration(TWorkbookConnection& AConnection, const QString& AAppDir,
 }
 
 void RunCourseStartup(const QString& AAppDir, bool AOldFormat, TWorkbookConnection& AConnection,
-                      TCourseConfig& AConfig, const TCourseStartupHooks& AHooks) {
+                      TCourseConfig& AConfig, const TCourseStartupHooks& AHooks)
+{
     DecodeDatabase(AAppDir);
     try {
         AConnection.SetConnectionString(BuildConnectionString(GetTempDBFileName(), AOldFormat));
@@ -138,7 +147,8 @@ void RunCourseStartup(const QString& AAppDir, bool AOldFormat, TWorkbookConnecti
     DeleteTempDB();
 }
 
-QImage LoadPicture(const QString& AFileName) {
+QImage LoadPicture(const QString& AFileName)
+{
     QImageReader reader(AFileName);
     QImage picture = reader.read();
     if (picture.isNull()) {

@@ -18,7 +18,8 @@ QString CourseArgument(const QStringList& AArguments)
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvin - Lernado CD"));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));

@@ -17,22 +17,26 @@ const TSkin Skins[] = {
 } // namespace
 
 // The style sheets live in a static library, whose resources must be registered by hand.
-static void InitSkinResources() {
+static void InitSkinResources()
+{
     Q_INIT_RESOURCE(skins);
 }
 
-TSkinManager::TSkinManager(QApplication& AApplication) : FApplication(AApplication) {
+TSkinManager::TSkinManager(QApplication& AApplication) : FApplication(AApplication)
+{
     InitSkinResources();
 }
 
-QStringList TSkinManager::SkinNames() {
+QStringList TSkinManager::SkinNames()
+{
     QStringList names;
     for (const TSkin& skin : Skins)
         names << QString::fromUtf8(skin.Name);
     return names;
 }
 
-bool TSkinManager::SetSkinName(const QString& AName) {
+bool TSkinManager::SetSkinName(const QString& AName)
+{
     for (const TSkin& skin : Skins) {
         if (AName != QLatin1String(skin.Name))
             continue;

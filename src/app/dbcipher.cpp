@@ -9,8 +9,8 @@ namespace {
 // One loop for both directions: the feedback byte is always the plain byte, which is the input
 // when encrypting and the output when decrypting.
 template <bool AEncrypt>
-bool Transform(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey,
-               uint32_t ADestLength) {
+bool Transform(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey, uint32_t ADestLength)
+{
     if (ASourceLength != ADestLength)
         return false;
     const auto* source = static_cast<const uint8_t*>(ASource);
@@ -30,16 +30,19 @@ bool Transform(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptK
 } // namespace
 
 bool EncryptBuffer(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey,
-                   uint32_t ADestLength) {
+                   uint32_t ADestLength)
+{
     return Transform<true>(ASource, ASourceLength, ADest, AKey, ADestLength);
 }
 
 bool DecryptBuffer(const void* ASource, uint32_t ASourceLength, void* ADest, TCryptKey AKey,
-                   uint32_t ADestLength) {
+                   uint32_t ADestLength)
+{
     return Transform<false>(ASource, ASourceLength, ADest, AKey, ADestLength);
 }
 
-bool CryptFile(const QString& ASourceFile, const QString& ADestFile, TCryptKey AKey, bool AEncrypt) {
+bool CryptFile(const QString& ASourceFile, const QString& ADestFile, TCryptKey AKey, bool AEncrypt)
+{
     const QByteArray source = SafeFile::ReadWhole(ASourceFile);
     QByteArray dest(source.size(), Qt::Uninitialized);
     const auto length = static_cast<uint32_t>(source.size());
@@ -49,6 +52,7 @@ bool CryptFile(const QString& ASourceFile, const QString& ADestFile, TCryptKey A
     return result;
 }
 
-bool DecryptFile(const QString& ASourceFile, const QString& ADestFile, TCryptKey AKey) {
+bool DecryptFile(const QString& ASourceFile, const QString& ADestFile, TCryptKey AKey)
+{
     return CryptFile(ASourceFile, ADestFile, AKey, false);
 }

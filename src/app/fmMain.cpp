@@ -40,7 +40,8 @@ public:
 protected:
     void enterEvent(QEnterEvent*) override { SetColor(WebLabelHoverColor); }
     void leaveEvent(QEvent*) override { SetColor(WebLabelColor); }
-    void mouseReleaseEvent(QMouseEvent*) override {
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
         if (OnClick)
             OnClick();
     }
@@ -49,7 +50,8 @@ public:
     void SetColor(const QColor& AColor) { setStyleSheet(QStringLiteral("color: %1;").arg(AColor.name())); }
 };
 
-void PlaceFilling(QWidget* ASheet, QWidget* APage) {
+void PlaceFilling(QWidget* ASheet, QWidget* APage)
+{
     auto* layout = new QVBoxLayout(ASheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(APage);
@@ -58,17 +60,18 @@ void PlaceFilling(QWidget* ASheet, QWidget* APage) {
 
 } // namespace
 
-
 TfrmMain::TfrmMain(const QString& AAppDir, const QStringList& AArguments, TSkinManager* ASkinManager,
                    TMediaPlayer* APlayer, QWidget* AParent)
-    : QMainWindow(AParent), SkinManager1(ASkinManager) {
+    : QMainWindow(AParent), SkinManager1(ASkinManager)
+{
     BuildWindow();
     FormCreate(AAppDir, AArguments, APlayer);
 }
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::BuildWindow() {
+void TfrmMain::BuildWindow()
+{
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Morvin - Lernado CD"));
     auto* central = new QWidget(this);
@@ -179,7 +182,8 @@ void TfrmMain::BuildWindow() {
     connect(rg1Items, &QButtonGroup::idClicked, this, [this] { rg1Click(); });
 }
 
-void TfrmMain::FormCreate(const QString& AAppDir, const QStringList& AArguments, TMediaPlayer* APlayer) {
+void TfrmMain::FormCreate(const QString& AAppDir, const QStringList& AArguments, TMediaPlayer* APlayer)
+{
     // 1. Tabs stay hidden; the browse page is active.
     bool sentence = true;
     bool sentenceTranslate = false;
@@ -239,19 +243,23 @@ void TfrmMain::FormCreate(const QString& AAppDir, const QStringList& AArguments,
     }
 }
 
-void TfrmMain::btn2Click() {
+void TfrmMain::btn2Click()
+{
     pgc1->setCurrentWidget(tsBrowse);
 }
 
-void TfrmMain::btn1Click() {
+void TfrmMain::btn1Click()
+{
     pgc1->setCurrentWidget(tsGenerate);
 }
 
-void TfrmMain::btn3Click() {
+void TfrmMain::btn3Click()
+{
     pgc1->setCurrentWidget(tsTest);
 }
 
-void TfrmMain::rg1Click() {
+void TfrmMain::rg1Click()
+{
     if (!SkinManager1)
         return;
     // Items 2 and 3 choose skins 4 and 3, in this order.
@@ -273,6 +281,7 @@ void TfrmMain::rg1Click() {
     }
 }
 
-void TfrmMain::lbl2Click() {
+void TfrmMain::lbl2Click()
+{
     ShellOpen(ProductPageUrl());
 }

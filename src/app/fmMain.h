@@ -41,7 +41,6 @@ public:
     TframeTest* Test() const { return FTest; }
     const TCourseConfig& Config() const { return FConfig; }
 
-
     // Controls, by their designer names.
     QWidget* pnl1;
     QLabel* img1;

@@ -214,16 +214,19 @@ constexpr qint64 MaxSizeV2 = (qint64(1) << 24) - 1;
 constexpr qint64 MaxSizeV3 = (qint64(1) << 32) - 1;
 constexpr qint64 MaxSizeV4 = (qint64(1) << 28) - 1;
 
-std::uint8_t Byte(const QByteArray& AData, qsizetype AIndex) {
+std::uint8_t Byte(const QByteArray& AData, qsizetype AIndex)
+{
     return static_cast<std::uint8_t>(AData.at(AIndex));
 }
 
-bool NeedsUnicode(const QString& AText) {
+bool NeedsUnicode(const QString& AText)
+{
     return std::any_of(AText.cbegin(), AText.cend(), [](QChar AChar) { return AChar.unicode() > 0xFF; });
 }
 
 // The text with its byte-order mark as UTF-16 little-endian, or in the system's code page.
-QByteArray EncodeText(const QString& AText, bool AUnicode) {
+QByteArray EncodeText(const QString& AText, bool AUnicode)
+{
     if (!AUnicode)
         return CodePageConverter::EncodeSystem(AText);
     QByteArray bytes("\xFF\xFE", 2);
@@ -235,14 +238,16 @@ QByteArray EncodeText(const QString& AText, bool AUnicode) {
     return bytes;
 }
 
-QByteArray BigEndian32(std::uint32_t AValue) {
+QByteArray BigEndian32(std::uint32_t AValue)
+{
     QByteArray bytes(4, Qt::Uninitialized);
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<char>((AValue >> (8 * (3 - i))) & 0xFF);
     return bytes;
 }
 
-QByteArray ReadAllFromStart(QIODevice* AData) {
+QByteArray ReadAllFromStart(QIODevice* AData)
+{
     if (!AData)
         return {};
     if (!AData->isSequential())
@@ -250,13 +255,15 @@ QByteArray ReadAllFromStart(QIODevice* AData) {
     return AData->readAll();
 }
 
-bool WriteAll(QIODevice* AStream, const QByteArray& AData) {
+bool WriteAll(QIODevice* AStream, const QByteArray& AData)
+{
     return AData.isEmpty() || AStream->write(AData) == AData.size();
 }
 
 // The bytes up to the first 0x00 (or the end); ANext is the position behind that 0x00, or the
 // content length when there is none.
-QByteArray UpToZero(const QByteArray& AData, qsizetype AStart, qsizetype& ANext) {
+QByteArray UpToZero(const QByteArray& AData, qsizetype AStart, qsizetype& ANext)
+{
     const qsizetype zero = AData.indexOf('\0', AStart);
     if (zero < 0) {
         ANext = AData.size();
@@ -266,7 +273,8 @@ QByteArray UpToZero(const QByteArray& AData, qsizetype AStart, qsizetype& ANext)
     return AData.mid(AStart, zero - AStart);
 }
 
-QByteArray TrimBytes(const QByteArray& AData) {
+QByteArray TrimBytes(const QByteArray& AData)
+{
     qsizetype first = 0;
     qsizetype last = AData.size() - 1;
     while (first <= last && Byte(AData, first) <= 0x20)
@@ -278,7 +286,8 @@ QByteArray TrimBytes(const QByteArray& AData) {
 
 } // namespace
 
-QByteArray FrameIDForVersion(TFrameIDs AID, std::uint8_t AVersion) {
+QByteArray FrameIDForVersion(TFrameIDs AID, std::uint8_t AVersion)
+{
     const TID3v2FrameDescriptionData& row = ID3v2KnownFrames[AID];
     switch (AVersion) {
     case 2:
@@ -292,15 +301,18 @@ QByteArray FrameIDForVersion(TFrameIDs AID, std::uint8_t AVersion) {
     }
 }
 
-const char* FrameIDName(TFrameIDs AID) {
+const char* FrameIDName(TFrameIDs AID)
+{
     return AID < FrameIDCount ? FrameIDNames[AID] : "IDv2_UNKNOWN";
 }
 
-const char* FrameTypeName(TID3v2FrameTypes AType) {
+const char* FrameTypeName(TID3v2FrameTypes AType)
+{
     return AType <= FT_UserTextFrame ? FrameTypeNames[AType] : "FT_INVALID";
 }
 
-bool IsValidFrameIDForVersion(const QByteArray& AID, std::uint8_t AVersion) {
+bool IsValidFrameIDForVersion(const QByteArray& AID, std::uint8_t AVersion)
+{
     if (AID.size() != (AVersion == 2 ? 3 : 4))
         return false;
     return std::all_of(AID.cbegin(), AID.cend(), [](char AChar) {
@@ -308,7 +320,8 @@ bool IsValidFrameIDForVersion(const QByteArray& AID, std::uint8_t AVersion) {
     });
 }
 
-bool ApplyUnsync(const QByteArray& ASource, QByteArray& ADest) {
+bool ApplyUnsync(const QByteArray& ASource, QByteArray& ADest)
+{
     bool inserted = false;
     ADest.clear();
     ADest.reserve(ASource.size() + ASource.size() / 64 + 1);
@@ -324,14 +337,16 @@ bool ApplyUnsync(const QByteArray& ASource, QByteArray& ADest) {
     return inserted;
 }
 
-bool ApplyUnsync(QIODevice* ASource, QIODevice* ADest) {
+bool ApplyUnsync(QIODevice* ASource, QIODevice* ADest)
+{
     QByteArray unsynced;
     const bool inserted = ApplyUnsync(ASource->readAll(), unsynced);
     WriteAll(ADest, unsynced);
     return inserted;
 }
 
-QByteArray UndoUnsync(const QByteArray& ASource) {
+QByteArray UndoUnsync(const QByteArray& ASource)
+{
     QByteArray result;
     result.reserve(ASource.size());
     const qsizetype size = ASource.size();
@@ -344,7 +359,8 @@ QByteArray UndoUnsync(const QByteArray& ASource) {
     return result;
 }
 
-void CutStreamAtPosition(QIODevice* AStream) {
+void CutStreamAtPosition(QIODevice* AStream)
+{
     if (auto* file = qobject_cast<QFileDevice*>(AStream)) {
         file->flush();
         file->resize(file->pos());
@@ -353,7 +369,8 @@ void CutStreamAtPosition(QIODevice* AStream) {
     }
 }
 
-bool ReadExactly(QIODevice* AStream, qint64 ACount, QByteArray& AData) {
+bool ReadExactly(QIODevice* AStream, qint64 ACount, QByteArray& AData)
+{
     AData.clear();
     if (ACount < 0)
         return false;
@@ -378,13 +395,15 @@ bool ReadExactly(QIODevice* AStream, qint64 ACount, QByteArray& AData) {
 }
 
 TID3v2Frame::TID3v2Frame(const QByteArray& AIdentifier, std::uint8_t AVersion)
-    : FVersion(AVersion), FIDString(AIdentifier), FHeader(AVersion == 2 ? 6 : 10, '\0') {
+    : FVersion(AVersion), FIDString(AIdentifier), FHeader(AVersion == 2 ? 6 : 10, '\0')
+{
     if (!IsValidFrameIDForVersion(FIDString, FVersion))
         FIDString = FVersion == 2 ? QByteArray("XXX") : QByteArray("XXXX");
     FHeader.replace(0, FIDString.size(), FIDString);
 }
 
-bool TID3v2Frame::ReadFromStream(QIODevice* AStream) {
+bool TID3v2Frame::ReadFromStream(QIODevice* AStream)
+{
     FParsable = true;
     const int idLength = FVersion == 2 ? 3 : 4;
     QByteArray rest;
@@ -434,7 +453,8 @@ bool TID3v2Frame::ReadFromStream(QIODevice* AStream) {
     return true;
 }
 
-bool TID3v2Frame::SizeFits(qint64 ASize) const {
+bool TID3v2Frame::SizeFits(qint64 ASize) const
+{
     switch (FVersion) {
     case 2:
         return ASize <= MaxSizeV2;
@@ -445,7 +465,8 @@ bool TID3v2Frame::SizeFits(qint64 ASize) const {
     }
 }
 
-bool TID3v2Frame::WriteToStream(QIODevice* AStream) {
+bool TID3v2Frame::WriteToStream(QIODevice* AStream)
+{
     const bool grouped = FParsable && FlagGroupingIndentity();
     const qint64 size = FData.size() + (grouped ? 1 : 0);
     // A size the header cannot hold would be cut and corrupt the whole tag behind this frame.
@@ -463,7 +484,8 @@ bool TID3v2Frame::WriteToStream(QIODevice* AStream) {
     return WriteAll(AStream, FData);
 }
 
-bool TID3v2Frame::WriteUnsyncedToStream(QIODevice* AStream) {
+bool TID3v2Frame::WriteUnsyncedToStream(QIODevice* AStream)
+{
     QByteArray body;
     if (FParsable && FlagGroupingIndentity())
         body.append(static_cast<char>(FGroupID));
@@ -480,7 +502,8 @@ bool TID3v2Frame::WriteUnsyncedToStream(QIODevice* AStream) {
     return WriteAll(AStream, FHeader) && WriteAll(AStream, unsynced);
 }
 
-TFrameIDs TID3v2Frame::FrameID() {
+TFrameIDs TID3v2Frame::FrameID()
+{
     if (FID != IDv2_UNKNOWN)
         return FID;
     for (int row = 0; row < FrameIDCount; ++row) {
@@ -492,11 +515,13 @@ TFrameIDs TID3v2Frame::FrameID() {
     return IDv2_UNKNOWN;
 }
 
-TID3v2FrameTypes TID3v2Frame::FrameType() const {
+TID3v2FrameTypes TID3v2Frame::FrameType() const
+{
     return FrameTypeForID(FIDString, FVersion);
 }
 
-TID3v2FrameTypes FrameTypeForID(const QByteArray& AID, std::uint8_t AVersion) {
+TID3v2FrameTypes FrameTypeForID(const QByteArray& AID, std::uint8_t AVersion)
+{
     if (!IsValidFrameIDForVersion(AID, AVersion))
         return FT_INVALID;
     const QByteArray& id = AID;
@@ -539,7 +564,8 @@ TID3v2FrameTypes FrameTypeForID(const QByteArray& AID, std::uint8_t AVersion) {
     return FT_UNKNOWN;
 }
 
-QString TID3v2Frame::FrameTypeDescription() const {
+QString TID3v2Frame::FrameTypeDescription() const
+{
     if (FID != IDv2_UNKNOWN)
         return QString::fromLatin1(ID3v2KnownFrames[FID].Description);
     for (int row = 0; row < FrameIDCount; ++row) {
@@ -549,52 +575,66 @@ QString TID3v2Frame::FrameTypeDescription() const {
     return QStringLiteral("Unknown Frame (%1)").arg(QString::fromLatin1(FIDString));
 }
 
-bool TID3v2Frame::FlagBit(int AOffset, std::uint8_t AMask) const {
+bool TID3v2Frame::FlagBit(int AOffset, std::uint8_t AMask) const
+{
     return FVersion != 2 && (Byte(FHeader, AOffset) & AMask) != 0;
 }
 
-void TID3v2Frame::SetFlagBit(int AOffset, std::uint8_t AMask, bool AValue) {
+void TID3v2Frame::SetFlagBit(int AOffset, std::uint8_t AMask, bool AValue)
+{
     if (FVersion == 2)
         return;
     const std::uint8_t byte = Byte(FHeader, AOffset);
     FHeader[AOffset] = static_cast<char>(AValue ? (byte | AMask) : (byte & ~AMask));
 }
 
-bool TID3v2Frame::FlagTagAlterPreservation() const {
+bool TID3v2Frame::FlagTagAlterPreservation() const
+{
     return !FlagBit(StatusFlags, FVersion == 4 ? 0x40 : 0x80);
 }
-bool TID3v2Frame::FlagFileAlterPreservation() const {
+bool TID3v2Frame::FlagFileAlterPreservation() const
+{
     return !FlagBit(StatusFlags, FVersion == 4 ? 0x20 : 0x40);
 }
-bool TID3v2Frame::FlagReadOnly() const {
+bool TID3v2Frame::FlagReadOnly() const
+{
     return FlagBit(StatusFlags, FVersion == 4 ? 0x10 : 0x20);
 }
-bool TID3v2Frame::FlagUnknownStatus() const {
+bool TID3v2Frame::FlagUnknownStatus() const
+{
     return FlagBit(StatusFlags, FVersion == 4 ? 0x8F : 0x1F);
 }
-bool TID3v2Frame::FlagCompression() const {
+bool TID3v2Frame::FlagCompression() const
+{
     return FlagBit(FormatFlags, FVersion == 4 ? 0x08 : 0x80);
 }
-bool TID3v2Frame::FlagEncryption() const {
+bool TID3v2Frame::FlagEncryption() const
+{
     return FlagBit(FormatFlags, FVersion == 4 ? 0x04 : 0x40);
 }
-bool TID3v2Frame::FlagGroupingIndentity() const {
+bool TID3v2Frame::FlagGroupingIndentity() const
+{
     return FlagBit(FormatFlags, FVersion == 4 ? 0x40 : 0x20);
 }
-void TID3v2Frame::SetFlagGroupingIndentity(bool AValue) {
+void TID3v2Frame::SetFlagGroupingIndentity(bool AValue)
+{
     SetFlagBit(FormatFlags, FVersion == 4 ? 0x40 : 0x20, AValue);
 }
-bool TID3v2Frame::FlagUnsynchronisation() const {
+bool TID3v2Frame::FlagUnsynchronisation() const
+{
     return FVersion == 4 && FlagBit(FormatFlags, 0x02);
 }
-bool TID3v2Frame::FlagDataLengthIndicator() const {
+bool TID3v2Frame::FlagDataLengthIndicator() const
+{
     return FVersion == 4 && FlagBit(FormatFlags, 0x01);
 }
-bool TID3v2Frame::FlagUnknownEncoding() const {
+bool TID3v2Frame::FlagUnknownEncoding() const
+{
     return FlagBit(FormatFlags, FVersion == 4 ? 0xB0 : 0x1F);
 }
 
-void TID3v2Frame::ClearContentFlags() {
+void TID3v2Frame::ClearContentFlags()
+{
     if (FVersion == 2)
         return;
     // Only the two preservation flags and the grouping flag survive new content.
@@ -603,7 +643,8 @@ void TID3v2Frame::ClearContentFlags() {
     FHeader[FormatFlags] = static_cast<char>(Byte(FHeader, FormatFlags) & (v4 ? 0x40 : 0x20));
 }
 
-void TID3v2Frame::StoreDataSize(std::uint32_t ASize) {
+void TID3v2Frame::StoreDataSize(std::uint32_t ASize)
+{
     if (FVersion == 2) {
         FHeader[3] = static_cast<char>((ASize >> 16) & 0xFF);
         FHeader[4] = static_cast<char>((ASize >> 8) & 0xFF);
@@ -618,7 +659,8 @@ void TID3v2Frame::StoreDataSize(std::uint32_t ASize) {
     }
 }
 
-void TID3v2Frame::SetContent(const QByteArray& AContent, bool AClearFlags) {
+void TID3v2Frame::SetContent(const QByteArray& AContent, bool AClearFlags)
+{
     if (AClearFlags && !FParsable) {
         // New plain content with compression and encryption cleared makes a raw frame an ordinary
         // one; left raw, it would be written without the group byte its kept grouping flag
@@ -634,7 +676,8 @@ void TID3v2Frame::SetContent(const QByteArray& AContent, bool AClearFlags) {
     StoreDataSize(static_cast<std::uint32_t>(FData.size()));
 }
 
-QString TID3v2Frame::DecodeText(qsizetype AFirst, qsizetype ALast, std::uint8_t AEncoding) const {
+QString TID3v2Frame::DecodeText(qsizetype AFirst, qsizetype ALast, std::uint8_t AEncoding) const
+{
     const qsizetype last = std::min(ALast, FData.size() - 1);
     const qsizetype first = std::max<qsizetype>(AFirst, 0);
     if (last < first)
@@ -685,7 +728,8 @@ QString TID3v2Frame::DecodeText(qsizetype AFirst, qsizetype ALast, std::uint8_t 
     return text.mid(begin, end - begin);
 }
 
-QString TID3v2Frame::TerminatedText(qsizetype AStart, std::uint8_t AEncoding, qsizetype& ANext) const {
+QString TID3v2Frame::TerminatedText(qsizetype AStart, std::uint8_t AEncoding, qsizetype& ANext) const
+{
     const qsizetype size = FData.size();
     qsizetype t = AStart;
     if (AEncoding == 1 || AEncoding == 2) {
@@ -700,18 +744,21 @@ QString TID3v2Frame::TerminatedText(qsizetype AStart, std::uint8_t AEncoding, qs
     return DecodeText(AStart, t, AEncoding);
 }
 
-QString TID3v2Frame::GetText() const {
+QString TID3v2Frame::GetText() const
+{
     if (!FParsable || FData.isEmpty())
         return {};
     return DecodeText(1, FData.size() - 1, Byte(FData, 0));
 }
 
-void TID3v2Frame::SetText(const QString& AValue) {
+void TID3v2Frame::SetText(const QString& AValue)
+{
     const bool unicode = FAlwaysWriteUnicode || NeedsUnicode(AValue);
     SetContent(QByteArray(1, unicode ? '\1' : '\0') + EncodeText(AValue, unicode));
 }
 
-QString TID3v2Frame::GetUserText(QString& ADescription) const {
+QString TID3v2Frame::GetUserText(QString& ADescription) const
+{
     ADescription.clear();
     if (!FParsable || FData.size() < 3)
         return {};
@@ -721,7 +768,8 @@ QString TID3v2Frame::GetUserText(QString& ADescription) const {
     return DecodeText(next, FData.size() - 1, encoding);
 }
 
-void TID3v2Frame::SetUserText(const QString& ADescription, const QString& AValue) {
+void TID3v2Frame::SetUserText(const QString& ADescription, const QString& AValue)
+{
     const bool unicode = FAlwaysWriteUnicode || NeedsUnicode(ADescription) || NeedsUnicode(AValue);
     QByteArray content(1, unicode ? '\1' : '\0');
     content += EncodeText(ADescription, unicode);
@@ -730,7 +778,8 @@ void TID3v2Frame::SetUserText(const QString& ADescription, const QString& AValue
     SetContent(content);
 }
 
-QString TID3v2Frame::GetCommentsLyrics(QByteArray& ALanguage, QString& ADescription) const {
+QString TID3v2Frame::GetCommentsLyrics(QByteArray& ALanguage, QString& ADescription) const
+{
     ALanguage.clear();
     ADescription.clear();
     if (!FParsable || FData.size() < 5)
@@ -743,7 +792,8 @@ QString TID3v2Frame::GetCommentsLyrics(QByteArray& ALanguage, QString& ADescript
 }
 
 void TID3v2Frame::SetCommentsLyrics(const QByteArray& ALanguage, const QString& ADescription,
-                                    const QString& AValue) {
+                                    const QString& AValue)
+{
     const bool unicode = FAlwaysWriteUnicode || NeedsUnicode(ADescription) || NeedsUnicode(AValue);
     QByteArray content(1, unicode ? '\1' : '\0');
     content += ALanguage.size() == 3 ? ALanguage : QByteArray("eng");
@@ -753,7 +803,8 @@ void TID3v2Frame::SetCommentsLyrics(const QByteArray& ALanguage, const QString& 
     SetContent(content);
 }
 
-QByteArray TID3v2Frame::GetUserdefinedURL(QString& ADescription) const {
+QByteArray TID3v2Frame::GetUserdefinedURL(QString& ADescription) const
+{
     ADescription.clear();
     if (!FParsable || FData.size() < 2)
         return {};
@@ -763,7 +814,8 @@ QByteArray TID3v2Frame::GetUserdefinedURL(QString& ADescription) const {
     return TrimBytes(FData.mid(std::min(next, FData.size())));
 }
 
-void TID3v2Frame::SetUserdefinedURL(const QString& ADescription, const QByteArray& AURL) {
+void TID3v2Frame::SetUserdefinedURL(const QString& ADescription, const QByteArray& AURL)
+{
     const bool unicode = NeedsUnicode(ADescription);
     QByteArray content(1, unicode ? '\1' : '\0');
     content += EncodeText(ADescription, unicode);
@@ -772,16 +824,19 @@ void TID3v2Frame::SetUserdefinedURL(const QString& ADescription, const QByteArra
     SetContent(content);
 }
 
-QByteArray TID3v2Frame::GetURL() const {
+QByteArray TID3v2Frame::GetURL() const
+{
     return FParsable ? FData : QByteArray();
 }
 
-void TID3v2Frame::SetURL(const QByteArray& AValue) {
+void TID3v2Frame::SetURL(const QByteArray& AValue)
+{
     SetContent(AValue.isEmpty() ? QByteArray(" ") : AValue);
 }
 
 bool TID3v2Frame::GetPicture(QByteArray& AMime, std::uint8_t& APicType, QString& ADescription,
-                             QIODevice* APictureData) const {
+                             QIODevice* APictureData) const
+{
     AMime.clear();
     APicType = 0;
     ADescription.clear();
@@ -811,7 +866,8 @@ bool TID3v2Frame::GetPicture(QByteArray& AMime, std::uint8_t& APicType, QString&
 }
 
 void TID3v2Frame::SetPicture(const QByteArray& AMime, std::uint8_t APicType, const QString& ADescription,
-                             QIODevice* APictureData) {
+                             QIODevice* APictureData)
+{
     const bool unicode = NeedsUnicode(ADescription);
     QByteArray content(1, unicode ? '\1' : '\0');
     if (FVersion == 2) {
@@ -830,7 +886,8 @@ void TID3v2Frame::SetPicture(const QByteArray& AMime, std::uint8_t APicType, con
     SetContent(content);
 }
 
-std::uint8_t TID3v2Frame::GetRating(QByteArray& AUserEMail) const {
+std::uint8_t TID3v2Frame::GetRating(QByteArray& AUserEMail) const
+{
     AUserEMail.clear();
     if (!FParsable)
         return 0;
@@ -839,7 +896,8 @@ std::uint8_t TID3v2Frame::GetRating(QByteArray& AUserEMail) const {
     return next < FData.size() && FData.at(next - 1) == '\0' ? Byte(FData, next) : 0;
 }
 
-void TID3v2Frame::SetRating(const QByteArray& AUserEMail, std::uint8_t AValue) {
+void TID3v2Frame::SetRating(const QByteArray& AUserEMail, std::uint8_t AValue)
+{
     QByteArray rater;
     const std::uint32_t counter = GetPersonalPlayCounter(rater);
     QByteArray content = AUserEMail;
@@ -850,7 +908,8 @@ void TID3v2Frame::SetRating(const QByteArray& AUserEMail, std::uint8_t AValue) {
     SetContent(content);
 }
 
-std::uint32_t TID3v2Frame::GetPersonalPlayCounter(QByteArray& AUserEMail) const {
+std::uint32_t TID3v2Frame::GetPersonalPlayCounter(QByteArray& AUserEMail) const
+{
     AUserEMail.clear();
     if (!FParsable)
         return 0;
@@ -863,7 +922,8 @@ std::uint32_t TID3v2Frame::GetPersonalPlayCounter(QByteArray& AUserEMail) const 
            (std::uint32_t(Byte(FData, at + 2)) << 8) | Byte(FData, at + 3);
 }
 
-void TID3v2Frame::SetPersonalPlayCounter(const QByteArray& AUserEMail, std::uint32_t AValue) {
+void TID3v2Frame::SetPersonalPlayCounter(const QByteArray& AUserEMail, std::uint32_t AValue)
+{
     QByteArray rater;
     const std::uint8_t rating = GetRating(rater);
     QByteArray content = AUserEMail;
@@ -874,7 +934,8 @@ void TID3v2Frame::SetPersonalPlayCounter(const QByteArray& AUserEMail, std::uint
     SetContent(content);
 }
 
-bool TID3v2Frame::GetPrivateFrame(QByteArray& AOwnerID, QIODevice* AData) const {
+bool TID3v2Frame::GetPrivateFrame(QByteArray& AOwnerID, QIODevice* AData) const
+{
     AOwnerID.clear();
     if (!FParsable)
         return false;
@@ -887,18 +948,21 @@ bool TID3v2Frame::GetPrivateFrame(QByteArray& AOwnerID, QIODevice* AData) const 
     return true;
 }
 
-void TID3v2Frame::SetPrivateFrame(const QByteArray& AOwnerID, QIODevice* AData) {
+void TID3v2Frame::SetPrivateFrame(const QByteArray& AOwnerID, QIODevice* AData)
+{
     QByteArray content = AOwnerID;
     content += '\0';
     content += ReadAllFromStart(AData);
     SetContent(content);
 }
 
-void TID3v2Frame::GetData(QIODevice* AData) const {
+void TID3v2Frame::GetData(QIODevice* AData) const
+{
     if (AData)
         AData->write(FData);
 }
 
-void TID3v2Frame::SetData(QIODevice* AData) {
+void TID3v2Frame::SetData(QIODevice* AData)
+{
     SetContent(ReadAllFromStart(AData), false);
 }

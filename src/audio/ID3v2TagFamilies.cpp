@@ -13,7 +13,8 @@ const QByteArray AnyValue("*");
 
 using TMatch = std::function<bool(TID3v2Frame&)>;
 
-TID3v2Frame* FindFirst(const TID3v2Tag::TFrameList& AFrames, const TMatch& AMatch) {
+TID3v2Frame* FindFirst(const TID3v2Tag::TFrameList& AFrames, const TMatch& AMatch)
+{
     for (const auto& frame : AFrames) {
         if (AMatch(*frame))
             return frame.get();
@@ -21,7 +22,8 @@ TID3v2Frame* FindFirst(const TID3v2Tag::TFrameList& AFrames, const TMatch& AMatc
     return nullptr;
 }
 
-TID3v2Tag::TFrameRefs Filter(const TID3v2Tag::TFrameList& AFrames, const TMatch& AMatch) {
+TID3v2Tag::TFrameRefs Filter(const TID3v2Tag::TFrameList& AFrames, const TMatch& AMatch)
+{
     TID3v2Tag::TFrameRefs list;
     for (const auto& frame : AFrames) {
         if (AMatch(*frame))
@@ -30,12 +32,14 @@ TID3v2Tag::TFrameRefs Filter(const TID3v2Tag::TFrameList& AFrames, const TMatch&
     return list;
 }
 
-bool Matches(const QString& AKey, const QString& AValue, bool AWildcard) {
+bool Matches(const QString& AKey, const QString& AValue, bool AWildcard)
+{
     return (AWildcard && AKey == QLatin1String("*")) || AKey == AValue;
 }
 
 // All of a stream from its start; nothing for no stream.
-QByteArray StreamBytes(QIODevice* AStream) {
+QByteArray StreamBytes(QIODevice* AStream)
+{
     if (!AStream)
         return {};
     if (!AStream->isSequential())
@@ -46,7 +50,8 @@ QByteArray StreamBytes(QIODevice* AStream) {
 // A read-only stream over bytes, for handing them to a frame setter.
 class TByteStream {
 public:
-    explicit TByteStream(const QByteArray& ABytes) : FBytes(ABytes), FBuffer(&FBytes) {
+    explicit TByteStream(const QByteArray& ABytes) : FBytes(ABytes), FBuffer(&FBytes)
+    {
         FBuffer.open(QIODevice::ReadOnly);
     }
     QIODevice* Device() { return &FBuffer; }
@@ -58,17 +63,20 @@ private:
 
 // The comment or lyrics language a setter looks up and writes: "*" stays a wildcard, anything
 // but three characters becomes "eng" as the frame would write it.
-QByteArray SetterLanguage(const QByteArray& ALanguage) {
+QByteArray SetterLanguage(const QByteArray& ALanguage)
+{
     return ALanguage == AnyValue || ALanguage.size() == 3 ? ALanguage : QByteArray("eng");
 }
 
 // The frames of one kind whose content fields match; shared by the getters, the setters and the
 // ValidNew checks.
-TMatch IdentifierIs(const QByteArray& AID) {
+TMatch IdentifierIs(const QByteArray& AID)
+{
     return [AID](TID3v2Frame& AFrame) { return !AID.isEmpty() && AFrame.FrameIDString() == AID; };
 }
 
-TMatch CommentOrLyricMatch(const QByteArray& AID, const QByteArray& ALanguage, const QString& ADescription) {
+TMatch CommentOrLyricMatch(const QByteArray& AID, const QByteArray& ALanguage, const QString& ADescription)
+{
     return [=](TID3v2Frame& AFrame) {
         if (AID.isEmpty() || AFrame.FrameIDString() != AID || !AFrame.Parsable())
             return false;
@@ -80,7 +88,8 @@ TMatch CommentOrLyricMatch(const QByteArray& AID, const QByteArray& ALanguage, c
     };
 }
 
-TMatch PictureMatch(const QByteArray& AID, const QString& ADescription) {
+TMatch PictureMatch(const QByteArray& AID, const QString& ADescription)
+{
     return [=](TID3v2Frame& AFrame) {
         if (AID.isEmpty() || AFrame.FrameIDString() != AID || !AFrame.Parsable())
             return false;
@@ -92,7 +101,8 @@ TMatch PictureMatch(const QByteArray& AID, const QString& ADescription) {
     };
 }
 
-TMatch UserURLMatch(const QByteArray& AID, const QString& ADescription) {
+TMatch UserURLMatch(const QByteArray& AID, const QString& ADescription)
+{
     return [=](TID3v2Frame& AFrame) {
         if (AID.isEmpty() || AFrame.FrameIDString() != AID || !AFrame.Parsable())
             return false;
@@ -102,7 +112,8 @@ TMatch UserURLMatch(const QByteArray& AID, const QString& ADescription) {
     };
 }
 
-TMatch RaterMatch(const QByteArray& AID, const QByteArray& AEMail) {
+TMatch RaterMatch(const QByteArray& AID, const QByteArray& AEMail)
+{
     return [=](TID3v2Frame& AFrame) {
         if (AID.isEmpty() || AFrame.FrameIDString() != AID || !AFrame.Parsable())
             return false;
@@ -112,7 +123,8 @@ TMatch RaterMatch(const QByteArray& AID, const QByteArray& AEMail) {
     };
 }
 
-TMatch OwnerMatch(const QByteArray& AID, const QByteArray& AOwnerID) {
+TMatch OwnerMatch(const QByteArray& AID, const QByteArray& AOwnerID)
+{
     return [=](TID3v2Frame& AFrame) {
         if (AID.isEmpty() || AFrame.FrameIDString() != AID || !AFrame.Parsable())
             return false;
@@ -122,7 +134,8 @@ TMatch OwnerMatch(const QByteArray& AID, const QByteArray& AOwnerID) {
     };
 }
 
-TMatch UserTextMatch(const QString& ADescription) {
+TMatch UserTextMatch(const QString& ADescription)
+{
     return [=](TID3v2Frame& AFrame) {
         if (AFrame.FrameType() != FT_UserTextFrame || !AFrame.Parsable())
             return false;
@@ -134,13 +147,15 @@ TMatch UserTextMatch(const QString& ADescription) {
 
 } // namespace
 
-QString TID3v2Tag::GetUserText(const QString& ADescription) const {
+QString TID3v2Tag::GetUserText(const QString& ADescription) const
+{
     TID3v2Frame* frame = FindFirst(FFrames, UserTextMatch(ADescription));
     QString description;
     return frame ? frame->GetUserText(description) : QString();
 }
 
-void TID3v2Tag::SetUserText(const QString& ADescription, const QString& AValue) {
+void TID3v2Tag::SetUserText(const QString& ADescription, const QString& AValue)
+{
     TID3v2Frame* frame = FindFirst(FFrames, UserTextMatch(ADescription));
     if (frame) {
         if (AValue.isEmpty())
@@ -154,12 +169,14 @@ void TID3v2Tag::SetUserText(const QString& ADescription, const QString& AValue) 
         AppendFrame(id)->SetUserText(ADescription, AValue);
 }
 
-QByteArray TID3v2Tag::GetURL(TFrameIDs AFrameID) const {
+QByteArray TID3v2Tag::GetURL(TFrameIDs AFrameID) const
+{
     TID3v2Frame* frame = FindFirst(FFrames, IdentifierIs(FrameIDText(AFrameID)));
     return frame ? frame->GetURL() : QByteArray();
 }
 
-void TID3v2Tag::SetURL(TFrameIDs AFrameID, const QByteArray& AValue) {
+void TID3v2Tag::SetURL(TFrameIDs AFrameID, const QByteArray& AValue)
+{
     // URL content written into any other kind of frame would destroy it.
     const QByteArray id = FrameIDText(AFrameID);
     if (FrameTypeForID(id, Version().Major) != FT_URLFrame)
@@ -175,13 +192,15 @@ void TID3v2Tag::SetURL(TFrameIDs AFrameID, const QByteArray& AValue) {
     }
 }
 
-QByteArray TID3v2Tag::GetUserDefinedURL(const QString& ADescription) const {
+QByteArray TID3v2Tag::GetUserDefinedURL(const QString& ADescription) const
+{
     TID3v2Frame* frame = FindFirst(FFrames, UserURLMatch(FrameIDText(IDv2_USERDEFINEDURL), ADescription));
     QString description;
     return frame ? frame->GetUserdefinedURL(description) : QByteArray();
 }
 
-void TID3v2Tag::SetUserDefinedURL(const QString& ADescription, const QByteArray& AValue) {
+void TID3v2Tag::SetUserDefinedURL(const QString& ADescription, const QByteArray& AValue)
+{
     const QByteArray id = FrameIDText(IDv2_USERDEFINEDURL);
     if (!IsValidFrameIDForVersion(id, Version().Major))
         return;
@@ -196,25 +215,30 @@ void TID3v2Tag::SetUserDefinedURL(const QString& ADescription, const QByteArray&
     }
 }
 
-QString TID3v2Tag::GetExtendedComment(const QByteArray& ALanguage, const QString& ADescription) const {
+QString TID3v2Tag::GetExtendedComment(const QByteArray& ALanguage, const QString& ADescription) const
+{
     return GetCommentOrLyric(IDv2_COMMENT, ALanguage, ADescription);
 }
 
 void TID3v2Tag::SetExtendedComment(const QByteArray& ALanguage, const QString& ADescription,
-                                   const QString& AValue) {
+                                   const QString& AValue)
+{
     SetCommentOrLyric(IDv2_COMMENT, ALanguage, ADescription, AValue);
 }
 
-QString TID3v2Tag::GetLyrics(const QByteArray& ALanguage, const QString& ADescription) const {
+QString TID3v2Tag::GetLyrics(const QByteArray& ALanguage, const QString& ADescription) const
+{
     return GetCommentOrLyric(IDv2_LYRICS, ALanguage, ADescription);
 }
 
-void TID3v2Tag::SetLyrics(const QByteArray& ALanguage, const QString& ADescription, const QString& AValue) {
+void TID3v2Tag::SetLyrics(const QByteArray& ALanguage, const QString& ADescription, const QString& AValue)
+{
     SetCommentOrLyric(IDv2_LYRICS, ALanguage, ADescription, AValue);
 }
 
 QString TID3v2Tag::GetCommentOrLyric(TFrameIDs AKind, const QByteArray& ALanguage,
-                                     const QString& ADescription) const {
+                                     const QString& ADescription) const
+{
     const QByteArray id = FrameIDText(AKind);
     if (!IsValidFrameIDForVersion(id, Version().Major))
         return {};
@@ -225,7 +249,8 @@ QString TID3v2Tag::GetCommentOrLyric(TFrameIDs AKind, const QByteArray& ALanguag
 }
 
 void TID3v2Tag::SetCommentOrLyric(TFrameIDs AKind, const QByteArray& ALanguage, const QString& ADescription,
-                                  const QString& AValue) {
+                                  const QString& AValue)
+{
     const QByteArray id = FrameIDText(AKind);
     if (!IsValidFrameIDForVersion(id, Version().Major))
         return;
@@ -254,7 +279,8 @@ void TID3v2Tag::SetCommentOrLyric(TFrameIDs AKind, const QByteArray& ALanguage, 
     }
 }
 
-QByteArray TID3v2Tag::GetPicture(QIODevice* AStream, const QString& ADescription) const {
+QByteArray TID3v2Tag::GetPicture(QIODevice* AStream, const QString& ADescription) const
+{
     TID3v2Frame* frame = FindFirst(FFrames, PictureMatch(FrameIDText(IDv2_PICTURE), ADescription));
     if (!frame)
         return {};
@@ -266,7 +292,8 @@ QByteArray TID3v2Tag::GetPicture(QIODevice* AStream, const QString& ADescription
 }
 
 void TID3v2Tag::SetPicture(const QByteArray& AMimeTyp, std::uint8_t APicType, const QString& ADescription,
-                           QIODevice* AStream) {
+                           QIODevice* AStream)
+{
     const QByteArray id = FrameIDText(IDv2_PICTURE);
     if (!IsValidFrameIDForVersion(id, Version().Major))
         return;
@@ -308,19 +335,22 @@ void TID3v2Tag::SetPicture(const QByteArray& AMimeTyp, std::uint8_t APicType, co
     frame->SetPicture(mime, APicType, description, data.Device());
 }
 
-std::uint8_t TID3v2Tag::GetRating(const QByteArray& AEMail) const {
+std::uint8_t TID3v2Tag::GetRating(const QByteArray& AEMail) const
+{
     TID3v2Frame* frame = FindFirst(FFrames, RaterMatch(FrameIDText(IDv2_RATING), AEMail));
     QByteArray rater;
     return frame ? frame->GetRating(rater) : 0;
 }
 
-std::uint32_t TID3v2Tag::GetPersonalPlayCounter(const QByteArray& AEMail) const {
+std::uint32_t TID3v2Tag::GetPersonalPlayCounter(const QByteArray& AEMail) const
+{
     TID3v2Frame* frame = FindFirst(FFrames, RaterMatch(FrameIDText(IDv2_RATING), AEMail));
     QByteArray rater;
     return frame ? frame->GetPersonalPlayCounter(rater) : 0;
 }
 
-void TID3v2Tag::SetRatingAndCounter(const QByteArray& AEMail, int ARating, qint64 ACounter) {
+void TID3v2Tag::SetRatingAndCounter(const QByteArray& AEMail, int ARating, qint64 ACounter)
+{
     const QByteArray id = FrameIDText(IDv2_RATING);
     if (!IsValidFrameIDForVersion(id, Version().Major))
         return;
@@ -359,7 +389,8 @@ void TID3v2Tag::SetRatingAndCounter(const QByteArray& AEMail, int ARating, qint6
         frame->SetPersonalPlayCounter(rater, counter);
 }
 
-bool TID3v2Tag::GetPrivateFrame(const QByteArray& AOwnerID, QIODevice* AContent) const {
+bool TID3v2Tag::GetPrivateFrame(const QByteArray& AOwnerID, QIODevice* AContent) const
+{
     TID3v2Frame* frame = FindFirst(FFrames, OwnerMatch(FrameIDText(IDv2_PRIVATE), AOwnerID));
     if (!frame)
         return false;
@@ -368,7 +399,8 @@ bool TID3v2Tag::GetPrivateFrame(const QByteArray& AOwnerID, QIODevice* AContent)
     return true;
 }
 
-void TID3v2Tag::SetPrivateFrame(const QByteArray& AOwnerID, QIODevice* AContent) {
+void TID3v2Tag::SetPrivateFrame(const QByteArray& AOwnerID, QIODevice* AContent)
+{
     const QByteArray id = FrameIDText(IDv2_PRIVATE);
     if (!IsValidFrameIDForVersion(id, Version().Major))
         return;
@@ -386,67 +418,83 @@ void TID3v2Tag::SetPrivateFrame(const QByteArray& AOwnerID, QIODevice* AContent)
     frame->SetPrivateFrame(AOwnerID, data.Device());
 }
 
-TID3v2Tag::TFrameRefs TID3v2Tag::GetAllFrames() const {
+TID3v2Tag::TFrameRefs TID3v2Tag::GetAllFrames() const
+{
     return Filter(FFrames, [](TID3v2Frame&) { return true; });
 }
 
-TID3v2Tag::TFrameRefs TID3v2Tag::GetAllTextFrames() const {
+TID3v2Tag::TFrameRefs TID3v2Tag::GetAllTextFrames() const
+{
     return Filter(FFrames, [](TID3v2Frame& AFrame) { return AFrame.FrameType() == FT_TextFrame; });
 }
 
-TID3v2Tag::TFrameRefs TID3v2Tag::GetAllUserTextFrames() const {
+TID3v2Tag::TFrameRefs TID3v2Tag::GetAllUserTextFrames() const
+{
     return Filter(FFrames, [](TID3v2Frame& AFrame) { return AFrame.FrameType() == FT_UserTextFrame; });
 }
 
-TID3v2Tag::TFrameRefs TID3v2Tag::GetAllURLFrames() const {
+TID3v2Tag::TFrameRefs TID3v2Tag::GetAllURLFrames() const
+{
     return Filter(FFrames, [](TID3v2Frame& AFrame) { return AFrame.FrameType() == FT_URLFrame; });
 }
 
-TID3v2Tag::TFrameRefs TID3v2Tag::GetAllCommentFrames() const {
+TID3v2Tag::TFrameRefs TID3v2Tag::GetAllCommentFrames() const
+{
     return Filter(FFrames, IdentifierIs(FrameIDText(IDv2_COMMENT)));
 }
 
-TID3v2Tag::TFrameRefs TID3v2Tag::GetAllLyricFrames() const {
+TID3v2Tag::TFrameRefs TID3v2Tag::GetAllLyricFrames() const
+{
     return Filter(FFrames, IdentifierIs(FrameIDText(IDv2_LYRICS)));
 }
 
-TID3v2Tag::TFrameRefs TID3v2Tag::GetAllUserDefinedURLFrames() const {
+TID3v2Tag::TFrameRefs TID3v2Tag::GetAllUserDefinedURLFrames() const
+{
     return Filter(FFrames, IdentifierIs(FrameIDText(IDv2_USERDEFINEDURL)));
 }
 
-TID3v2Tag::TFrameRefs TID3v2Tag::GetAllPictureFrames() const {
+TID3v2Tag::TFrameRefs TID3v2Tag::GetAllPictureFrames() const
+{
     return Filter(FFrames, IdentifierIs(FrameIDText(IDv2_PICTURE)));
 }
 
-TID3v2Tag::TFrameRefs TID3v2Tag::GetAllPopularimeterFrames() const {
+TID3v2Tag::TFrameRefs TID3v2Tag::GetAllPopularimeterFrames() const
+{
     return Filter(FFrames, IdentifierIs(FrameIDText(IDv2_RATING)));
 }
 
-TID3v2Tag::TFrameRefs TID3v2Tag::GetAllPrivateFrames() const {
+TID3v2Tag::TFrameRefs TID3v2Tag::GetAllPrivateFrames() const
+{
     return Filter(FFrames, IdentifierIs(FrameIDText(IDv2_PRIVATE)));
 }
 
-bool TID3v2Tag::ValidNewCommentFrame(const QByteArray& ALanguage, const QString& ADescription) const {
+bool TID3v2Tag::ValidNewCommentFrame(const QByteArray& ALanguage, const QString& ADescription) const
+{
     return !FindFirst(FFrames, CommentOrLyricMatch(FrameIDText(IDv2_COMMENT), ALanguage, ADescription));
 }
 
-bool TID3v2Tag::ValidNewLyricFrame(const QByteArray& ALanguage, const QString& ADescription) const {
+bool TID3v2Tag::ValidNewLyricFrame(const QByteArray& ALanguage, const QString& ADescription) const
+{
     return !FindFirst(FFrames, CommentOrLyricMatch(FrameIDText(IDv2_LYRICS), ALanguage, ADescription));
 }
 
-bool TID3v2Tag::ValidNewPictureFrame(const QString& ADescription) const {
+bool TID3v2Tag::ValidNewPictureFrame(const QString& ADescription) const
+{
     return !FindFirst(FFrames, PictureMatch(FrameIDText(IDv2_PICTURE), ADescription));
 }
 
-bool TID3v2Tag::ValidNewUserDefUrlFrame(const QString& ADescription) const {
+bool TID3v2Tag::ValidNewUserDefUrlFrame(const QString& ADescription) const
+{
     return !FindFirst(FFrames, UserURLMatch(FrameIDText(IDv2_USERDEFINEDURL), ADescription));
 }
 
-bool TID3v2Tag::ValidNewPopularimeterFrame(const QByteArray& AEMail) const {
+bool TID3v2Tag::ValidNewPopularimeterFrame(const QByteArray& AEMail) const
+{
     return !FindFirst(FFrames, RaterMatch(FrameIDText(IDv2_RATING), AEMail));
 }
 
-std::vector<TFrameIDs> TID3v2Tag::AllowedKinds(TFrameIDs AFirst, TFrameIDs ALast) const {
+std::vector<TFrameIDs> TID3v2Tag::AllowedKinds(TFrameIDs AFirst, TFrameIDs ALast) const
+{
     std::vector<TFrameIDs> kinds;
     for (int kind = AFirst; kind <= ALast; ++kind) {
         const QByteArray id = FrameIDText(static_cast<TFrameIDs>(kind));
@@ -456,15 +504,18 @@ std::vector<TFrameIDs> TID3v2Tag::AllowedKinds(TFrameIDs AFirst, TFrameIDs ALast
     return kinds;
 }
 
-std::vector<TFrameIDs> TID3v2Tag::GetAllowedTextFrames() const {
+std::vector<TFrameIDs> TID3v2Tag::GetAllowedTextFrames() const
+{
     return AllowedKinds(IDv2_ARTIST, IDv2_SETSUBTITLE);
 }
 
-std::vector<TFrameIDs> TID3v2Tag::GetAllowedURLFrames() const {
+std::vector<TFrameIDs> TID3v2Tag::GetAllowedURLFrames() const
+{
     return AllowedKinds(IDv2_AUDIOFILEURL, IDv2_PAYMENTURL);
 }
 
-TID3v2Frame* TID3v2Tag::AddFrame(TFrameIDs AID) {
+TID3v2Frame* TID3v2Tag::AddFrame(TFrameIDs AID)
+{
     // A "---" identifier written into the tag would end its frame list for every reader.
     const QByteArray id = FrameIDText(AID);
     if (!IsValidFrameIDForVersion(id, Version().Major))
@@ -473,7 +524,8 @@ TID3v2Frame* TID3v2Tag::AddFrame(TFrameIDs AID) {
     return FFrames.back().get();
 }
 
-bool TID3v2Tag::DeleteFrame(const TID3v2Frame* AFrame) {
+bool TID3v2Tag::DeleteFrame(const TID3v2Frame* AFrame)
+{
     const auto found = std::find_if(FFrames.begin(), FFrames.end(),
                                     [&](const auto& AOwned) { return AOwned.get() == AFrame; });
     if (found == FFrames.end())

@@ -27,12 +27,14 @@ constexpr qint64 MaxTagBody = (qint64(1) << 28) - 1;
 constexpr qint64 CopyChunk = 1 << 20;
 constexpr int MaxTempCounter = 0x10000;
 
-std::uint8_t Byte(const QByteArray& AData, qsizetype AIndex) {
+std::uint8_t Byte(const QByteArray& AData, qsizetype AIndex)
+{
     return static_cast<std::uint8_t>(AData.at(AIndex));
 }
 
 // Leading and trailing blanks and control characters removed.
-QString TrimControls(const QString& AText) {
+QString TrimControls(const QString& AText)
+{
     qsizetype begin = 0;
     qsizetype end = AText.size();
     while (begin < end && AText.at(begin).unicode() <= 0x20)
@@ -44,7 +46,8 @@ QString TrimControls(const QString& AText) {
 
 // A decimal integer with an optional sign and leading blanks, or ADefault when the text is not
 // one or does not fit 32 bits.
-int StrToIntDef(const QString& AText, int ADefault) {
+int StrToIntDef(const QString& AText, int ADefault)
+{
     qsizetype i = 0;
     while (i < AText.size() && AText.at(i) == QLatin1Char(' '))
         ++i;
@@ -71,13 +74,15 @@ int StrToIntDef(const QString& AText, int ADefault) {
     return static_cast<int>(value);
 }
 
-QString TempCandidate(const QString& ADirectory, int ACounter) {
+QString TempCandidate(const QString& ADirectory, int ACounter)
+{
     return ADirectory + QStringLiteral("TagTemp.t") +
            QStringLiteral("%1").arg(ACounter, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 // Empty when the temporary directory does not exist; the root is no stand-in for it.
-QString TempDirectory() {
+QString TempDirectory()
+{
     QString directory = TrimControls(QDir::tempPath());
     if (directory.isEmpty())
         return {};
@@ -98,7 +103,8 @@ struct TTempFile {
     TTempFile& operator=(const TTempFile&) = delete;
     ~TTempFile() { Remove(); }
 
-    bool Create() {
+    bool Create()
+    {
         const QString directory = TempDirectory();
         for (int counter = 0; !directory.isEmpty() && counter < MaxTempCounter; ++counter) {
             const QString candidate = TempCandidate(directory, counter);
@@ -122,7 +128,8 @@ struct TTempFile {
     }
 
     // Closes the written file and opens it again for reading from the start.
-    bool ReopenForReading() {
+    bool ReopenForReading()
+    {
         if (File.isOpen() && !File.flush())
             return false;
         File.close();
@@ -136,7 +143,8 @@ struct TTempFile {
         return true;
     }
 
-    void Remove() {
+    void Remove()
+    {
         File.close();
         if (!Name.isEmpty() && !Keep)
             QFile::remove(Name);
@@ -148,7 +156,8 @@ struct TTempFile {
 enum class TCopyResult { Ok, ReadShort, WriteFailed };
 
 // Copies ACount bytes from the current position of ASource to ADest, in pieces.
-TCopyResult CopyBytes(QIODevice* ASource, QIODevice* ADest, qint64 ACount) {
+TCopyResult CopyBytes(QIODevice* ASource, QIODevice* ADest, qint64 ACount)
+{
     QByteArray buffer;
     while (ACount > 0) {
         buffer = ASource->read(std::min(CopyChunk, ACount));
@@ -161,7 +170,8 @@ TCopyResult CopyBytes(QIODevice* ASource, QIODevice* ADest, qint64 ACount) {
     return TCopyResult::Ok;
 }
 
-bool WriteZeros(QIODevice* ADest, qint64 ACount) {
+bool WriteZeros(QIODevice* ADest, qint64 ACount)
+{
     const QByteArray zeros(static_cast<qsizetype>(std::min(CopyChunk, std::max<qint64>(ACount, 0))), '\0');
     while (ACount > 0) {
         const qint64 piece = std::min<qint64>(ACount, zeros.size());
@@ -174,19 +184,22 @@ bool WriteZeros(QIODevice* ADest, qint64 ACount) {
 
 // Hands what was written to a file to the system, and with ADurable to the disk as well; memory
 // streams have nothing to do.
-bool Flush(QIODevice* AStream, bool ADurable) {
+bool Flush(QIODevice* AStream, bool ADurable)
+{
     if (auto* file = qobject_cast<QFileDevice*>(AStream))
         return ADurable ? FileSystem::SyncToDisk(*file) : file->flush();
     return true;
 }
 
-QString ExceptionText(const std::exception& AError) {
+QString ExceptionText(const std::exception& AError)
+{
     return QString::fromLocal8Bit(AError.what());
 }
 
 } // namespace
 
-QString MP3ErrorName(TMP3Error AError) {
+QString MP3ErrorName(TMP3Error AError)
+{
     static const char* const Names[] = {
         "MP3ERR_None",         "MP3ERR_NoFile",   "MP3ERR_FOpenCrt",       "MP3ERR_FOpenR",
         "MP3ERR_FOpenRW",      "MP3ERR_FOpenW",   "MP3ERR_SRead",          "MP3ERR_SWrite",
@@ -196,12 +209,14 @@ QString MP3ErrorName(TMP3Error AError) {
     return QString::fromLatin1(AError <= MPEGERR_NoFrame ? Names[AError] : "ID3ERR_Unclassified");
 }
 
-std::uint32_t DecodeSyncSafe(const QByteArray& ABytes, qsizetype AOffset) {
+std::uint32_t DecodeSyncSafe(const QByteArray& ABytes, qsizetype AOffset)
+{
     return (std::uint32_t(Byte(ABytes, AOffset)) << 21) | (std::uint32_t(Byte(ABytes, AOffset + 1)) << 14) |
            (std::uint32_t(Byte(ABytes, AOffset + 2)) << 7) | std::uint32_t(Byte(ABytes, AOffset + 3));
 }
 
-QByteArray EncodeSyncSafe(std::uint32_t AValue) {
+QByteArray EncodeSyncSafe(std::uint32_t AValue)
+{
     QByteArray bytes(4, Qt::Uninitialized);
     bytes[0] = static_cast<char>((AValue >> 21) & 0x7F);
     bytes[1] = static_cast<char>((AValue >> 14) & 0x7F);
@@ -210,7 +225,8 @@ QByteArray EncodeSyncSafe(std::uint32_t AValue) {
     return bytes;
 }
 
-const QStringList& GenreNames() {
+const QStringList& GenreNames()
+{
     static const QStringList Names{
         "Blues",
         "Classic Rock",
@@ -364,7 +380,8 @@ const QStringList& GenreNames() {
     return Names;
 }
 
-int GenreIndex(const QString& AName) {
+int GenreIndex(const QString& AName)
+{
     const QStringList& names = GenreNames();
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (names.at(i).compare(AName, Qt::CaseInsensitive) == 0)
@@ -373,7 +390,8 @@ int GenreIndex(const QString& AName) {
     return -1;
 }
 
-QString MakeTempFileName() {
+QString MakeTempFileName()
+{
     const QString directory = TempDirectory();
     for (int counter = 0; !directory.isEmpty() && counter < MaxTempCounter; ++counter) {
         const QString candidate = TempCandidate(directory, counter);
@@ -383,7 +401,8 @@ QString MakeTempFileName() {
     return {};
 }
 
-std::uint32_t ClusterPadding(const QString& AFileName, bool AClustered, std::uint64_t ATotal) {
+std::uint32_t ClusterPadding(const QString& AFileName, bool AClustered, std::uint64_t ATotal)
+{
     std::uint32_t cluster = DefaultCluster;
     if (AClustered && !TrimControls(AFileName).isEmpty()) {
         if (const std::uint32_t blockSize = FileSystem::BlockSize(QFileInfo(AFileName).absolutePath()))
@@ -396,7 +415,8 @@ TID3v2Tag::TID3v2Tag() = default;
 
 TID3v2Tag::~TID3v2Tag() = default;
 
-void TID3v2Tag::Clear() {
+void TID3v2Tag::Clear()
+{
     FFrames.clear();
     FVersion = TID3Version{};
     FTagSize = 0;
@@ -408,7 +428,8 @@ void TID3v2Tag::Clear() {
     FUseClusteredPadding = true;
 }
 
-TMP3Error TID3v2Tag::ParseTagHeader(QIODevice* AStream) {
+TMP3Error TID3v2Tag::ParseTagHeader(QIODevice* AStream)
+{
     QByteArray header;
     if (!AStream->seek(0) || !ReadExactly(AStream, 10, header))
         return MP3ERR_SRead;
@@ -452,7 +473,8 @@ TMP3Error TID3v2Tag::ParseTagHeader(QIODevice* AStream) {
     return MP3ERR_None;
 }
 
-TMP3Error TID3v2Tag::ParseFrameList(const QByteArray& AFrameArea) {
+TMP3Error TID3v2Tag::ParseFrameList(const QByteArray& AFrameArea)
+{
     FUsePadding = false;
     QByteArray area = AFrameArea;
     QBuffer stream(&area);
@@ -478,7 +500,8 @@ TMP3Error TID3v2Tag::ParseFrameList(const QByteArray& AFrameArea) {
     return MP3ERR_None;
 }
 
-TMP3Error TID3v2Tag::ReadFromStream(QIODevice* AStream) {
+TMP3Error TID3v2Tag::ReadFromStream(QIODevice* AStream)
+{
     try {
         Clear();
         const TMP3Error result = ParseTagHeader(AStream);
@@ -503,7 +526,8 @@ TMP3Error TID3v2Tag::ReadFromStream(QIODevice* AStream) {
     return ID3ERR_Unclassified;
 }
 
-TMP3Error TID3v2Tag::WriteToStream(QIODevice* AStream) {
+TMP3Error TID3v2Tag::WriteToStream(QIODevice* AStream)
+{
     try {
         return DoWrite(AStream);
     } catch (const std::exception& error) {
@@ -514,7 +538,8 @@ TMP3Error TID3v2Tag::WriteToStream(QIODevice* AStream) {
     return ID3ERR_Unclassified;
 }
 
-TMP3Error TID3v2Tag::DoWrite(QIODevice* AStream) {
+TMP3Error TID3v2Tag::DoWrite(QIODevice* AStream)
+{
     if (FFrames.empty())
         SetText(IDv2_TITEL, QStringLiteral(" "));
 
@@ -619,7 +644,8 @@ TMP3Error TID3v2Tag::DoWrite(QIODevice* AStream) {
     return MP3ERR_None;
 }
 
-TMP3Error TID3v2Tag::RemoveFromStream(QIODevice* AStream) {
+TMP3Error TID3v2Tag::RemoveFromStream(QIODevice* AStream)
+{
     try {
         return DoRemove(AStream);
     } catch (const std::exception& error) {
@@ -630,7 +656,8 @@ TMP3Error TID3v2Tag::RemoveFromStream(QIODevice* AStream) {
     return ID3ERR_Unclassified;
 }
 
-TMP3Error TID3v2Tag::DoRemove(QIODevice* AStream) {
+TMP3Error TID3v2Tag::DoRemove(QIODevice* AStream)
+{
     qint64 tagSize = 0;
     {
         TID3v2Tag old;
@@ -672,7 +699,8 @@ TMP3Error TID3v2Tag::DoRemove(QIODevice* AStream) {
     return MP3ERR_None;
 }
 
-TMP3Error TID3v2Tag::ReadFromFile(const QString& AFileName) {
+TMP3Error TID3v2Tag::ReadFromFile(const QString& AFileName)
+{
     if (!QFileInfo::exists(AFileName))
         return MP3ERR_NoFile;
     FFilename = AFileName;
@@ -682,7 +710,8 @@ TMP3Error TID3v2Tag::ReadFromFile(const QString& AFileName) {
     return ReadFromStream(&file);
 }
 
-TMP3Error TID3v2Tag::WriteToFile(const QString& AFileName) {
+TMP3Error TID3v2Tag::WriteToFile(const QString& AFileName)
+{
     if (!QFileInfo::exists(AFileName))
         return MP3ERR_NoFile;
     FFilename = AFileName;
@@ -692,7 +721,8 @@ TMP3Error TID3v2Tag::WriteToFile(const QString& AFileName) {
     return WriteToStream(&file);
 }
 
-TMP3Error TID3v2Tag::RemoveFromFile(const QString& AFileName) {
+TMP3Error TID3v2Tag::RemoveFromFile(const QString& AFileName)
+{
     if (!QFileInfo::exists(AFileName))
         return MP3ERR_NoFile;
     FFilename = AFileName;
@@ -702,21 +732,25 @@ TMP3Error TID3v2Tag::RemoveFromFile(const QString& AFileName) {
     return RemoveFromStream(&file);
 }
 
-QByteArray TID3v2Tag::FrameIDText(TFrameIDs AID) const {
+QByteArray TID3v2Tag::FrameIDText(TFrameIDs AID) const
+{
     return FrameIDForVersion(AID, FVersion.Major);
 }
 
-TID3v2Tag::TFrameList::iterator TID3v2Tag::FindFrame(const QByteArray& AIdentifier) {
+TID3v2Tag::TFrameList::iterator TID3v2Tag::FindFrame(const QByteArray& AIdentifier)
+{
     return std::find_if(FFrames.begin(), FFrames.end(),
                         [&](const auto& AFrame) { return AFrame->FrameIDString() == AIdentifier; });
 }
 
-TID3v2Tag::TFrameList::const_iterator TID3v2Tag::FindFrame(const QByteArray& AIdentifier) const {
+TID3v2Tag::TFrameList::const_iterator TID3v2Tag::FindFrame(const QByteArray& AIdentifier) const
+{
     return std::find_if(FFrames.cbegin(), FFrames.cend(),
                         [&](const auto& AFrame) { return AFrame->FrameIDString() == AIdentifier; });
 }
 
-TID3v2Frame* TID3v2Tag::AppendFrame(const QByteArray& AIdentifier) {
+TID3v2Frame* TID3v2Tag::AppendFrame(const QByteArray& AIdentifier)
+{
     auto frame = std::make_unique<TID3v2Frame>(AIdentifier, FVersion.Major);
     frame->SetAlwaysWriteUnicode(FAlwaysWriteUnicode);
     frame->SetCharCode(FCharCode);
@@ -725,12 +759,14 @@ TID3v2Frame* TID3v2Tag::AppendFrame(const QByteArray& AIdentifier) {
     return FFrames.back().get();
 }
 
-QString TID3v2Tag::GetText(TFrameIDs AID) const {
+QString TID3v2Tag::GetText(TFrameIDs AID) const
+{
     const auto found = FindFrame(FrameIDText(AID));
     return found == FFrames.cend() ? QString() : (*found)->GetText();
 }
 
-void TID3v2Tag::SetText(TFrameIDs AID, const QString& AValue) {
+void TID3v2Tag::SetText(TFrameIDs AID, const QString& AValue)
+{
     const QByteArray id = FrameIDText(AID);
     if (id.size() < 3 || !id.startsWith('T'))
         return;
@@ -745,7 +781,8 @@ void TID3v2Tag::SetText(TFrameIDs AID, const QString& AValue) {
     }
 }
 
-QString TID3v2Tag::Genre() const {
+QString TID3v2Tag::Genre() const
+{
     const QString text = GetText(IDv2_GENRE);
     // Positions count from 1, a missing "(" as 0, so "12)" is a reference as well.
     const qsizetype close = text.indexOf(QLatin1Char(')')) + 1;
@@ -756,24 +793,28 @@ QString TID3v2Tag::Genre() const {
     return number < GenreNames().size() ? GenreNames().at(number) : text;
 }
 
-void TID3v2Tag::SetGenre(const QString& AValue) {
+void TID3v2Tag::SetGenre(const QString& AValue)
+{
     const int index = GenreIndex(AValue);
     SetText(IDv2_GENRE, index >= 0 ? QStringLiteral("(%1)").arg(index) + AValue : AValue);
 }
 
-void TID3v2Tag::SetYear(const QString& AValue) {
+void TID3v2Tag::SetYear(const QString& AValue)
+{
     const QString year = TrimControls(AValue);
     const int number = StrToIntDef(year, 0);
     SetText(IDv2_YEAR, number <= 0 || number >= 10000 ? QString() : year.rightJustified(4, QLatin1Char('0')));
 }
 
-void TID3v2Tag::SetCharCode(const TCodePage& AValue) {
+void TID3v2Tag::SetCharCode(const TCodePage& AValue)
+{
     FCharCode = AValue;
     for (const auto& frame : FFrames)
         frame->SetCharCode(AValue);
 }
 
-void TID3v2Tag::SetAutoCorrectCodepage(bool AValue) {
+void TID3v2Tag::SetAutoCorrectCodepage(bool AValue)
+{
     FAutoCorrectCodepage = AValue;
     for (const auto& frame : FFrames)
         frame->SetAutoCorrectCodepage(AValue);

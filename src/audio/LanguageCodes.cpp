@@ -2,7 +2,8 @@
 
 namespace {
 
-QStringList Column(bool ANames) {
+QStringList Column(bool ANames)
+{
     QStringList list;
     list.reserve(LanguageCodeDataCount);
     for (int i = 0; i < LanguageCodeDataCount; ++i)
@@ -10,7 +11,8 @@ QStringList Column(bool ANames) {
     return list;
 }
 
-int IndexIgnoringCase(const QStringList& AList, const QString& AText) {
+int IndexIgnoringCase(const QStringList& AList, const QString& AText)
+{
     for (qsizetype i = 0; i < AList.size(); ++i) {
         if (AList.at(i).compare(AText, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
@@ -20,20 +22,24 @@ int IndexIgnoringCase(const QStringList& AList, const QString& AText) {
 
 } // namespace
 
-const QStringList& LanguageCodeList() {
+const QStringList& LanguageCodeList()
+{
     static const QStringList list = Column(false);
     return list;
 }
 
-const QStringList& LanguageNameList() {
+const QStringList& LanguageNameList()
+{
     static const QStringList list = Column(true);
     return list;
 }
 
-int LanguageCodeIndex(const QString& ACode) {
+int LanguageCodeIndex(const QString& ACode)
+{
     return IndexIgnoringCase(LanguageCodeList(), ACode);
 }
 
-int LanguageNameIndex(const QString& AName) {
+int LanguageNameIndex(const QString& AName)
+{
     return IndexIgnoringCase(LanguageNameList(), AName);
 }

@@ -12,7 +12,8 @@ namespace {
 
 // Reads up to ALength bytes at AOffset; answers false when positioning or reading fails. A short
 // answer (end of file) is not a failure.
-bool ReadAt(QIODevice& ADevice, qint64 AOffset, qint64 ALength, QByteArray& AData) {
+bool ReadAt(QIODevice& ADevice, qint64 AOffset, qint64 ALength, QByteArray& AData)
+{
     AData.clear();
     if (AOffset < 0 || ALength < 0 || !ADevice.seek(AOffset))
         return false;
@@ -30,25 +31,29 @@ bool ReadAt(QIODevice& ADevice, qint64 AOffset, qint64 ALength, QByteArray& ADat
     return true;
 }
 
-bool IsRandomAccessReadable(const QIODevice& ADevice) {
+bool IsRandomAccessReadable(const QIODevice& ADevice)
+{
     return ADevice.isOpen() && ADevice.isReadable() && !ADevice.isSequential();
 }
 
-uint8_t ByteAt(const QByteArray& AData, qint64 AIndex) {
+uint8_t ByteAt(const QByteArray& AData, qint64 AIndex)
+{
     // Bytes outside the block count as zero.
     if (AIndex < 0 || AIndex >= AData.size())
         return 0;
     return static_cast<uint8_t>(AData.at(AIndex));
 }
 
-int32_t BigEndian32(const QByteArray& AData, qint64 AIndex) {
+int32_t BigEndian32(const QByteArray& AData, qint64 AIndex)
+{
     const uint32_t value = (uint32_t(ByteAt(AData, AIndex)) << 24) |
                            (uint32_t(ByteAt(AData, AIndex + 1)) << 16) |
                            (uint32_t(ByteAt(AData, AIndex + 2)) << 8) | uint32_t(ByteAt(AData, AIndex + 3));
     return static_cast<int32_t>(value);
 }
 
-bool BytesEqual(const QByteArray& AData, qint64 AIndex, const char* AText) {
+bool BytesEqual(const QByteArray& AData, qint64 AIndex, const char* AText)
+{
     for (qint64 i = 0; AText[i] != 0; ++i)
         if (ByteAt(AData, AIndex + i) != static_cast<uint8_t>(AText[i]))
             return false;
@@ -56,18 +61,21 @@ bool BytesEqual(const QByteArray& AData, qint64 AIndex, const char* AText) {
 }
 
 // 8-bit tag text: taken byte for byte (Latin-1), so no byte is lost or altered.
-QString Text8(const QByteArray& ABytes) {
+QString Text8(const QByteArray& ABytes)
+{
     return QString::fromLatin1(ABytes);
 }
 
-QString TrimRight(const QString& AText) {
+QString TrimRight(const QString& AText)
+{
     qsizetype end = AText.size();
     while (end > 0 && AText.at(end - 1).unicode() <= 32)
         --end;
     return AText.left(end);
 }
 
-QString Trim(const QString& AText) {
+QString Trim(const QString& AText)
+{
     qsizetype start = 0;
     while (start < AText.size() && AText.at(start).unicode() <= 32)
         ++start;
@@ -76,7 +84,8 @@ QString Trim(const QString& AText) {
 
 // Everything up to and including the first zero character removed (all of it kept when there
 // is no zero).
-QString AfterFirstZero(const QString& AText) {
+QString AfterFirstZero(const QString& AText)
+{
     const qsizetype zero = AText.indexOf(QChar(0));
     return zero < 0 ? AText : AText.mid(zero + 1);
 }
@@ -86,7 +95,8 @@ QString AfterFirstZero(const QString& AText) {
 // ---------------------------------------------------------------------------------------------
 // Genre list
 
-const QStringList& ID3v1Genres() {
+const QStringList& ID3v1Genres()
+{
     static const QStringList genres = {
         "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
         "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
@@ -114,11 +124,13 @@ const QStringList& ID3v1Genres() {
 // ---------------------------------------------------------------------------------------------
 // TID3v1
 
-TID3v1::TID3v1() {
+TID3v1::TID3v1()
+{
     ResetData();
 }
 
-void TID3v1::ResetData() {
+void TID3v1::ResetData()
+{
     FExists = false;
     FVersionID = 1;
     FTitle.clear();
@@ -130,12 +142,14 @@ void TID3v1::ResetData() {
     FGenreID = 255;
 }
 
-QString TID3v1::Genre() const {
+QString TID3v1::Genre() const
+{
     const QStringList& genres = ID3v1Genres();
     return FGenreID < genres.size() ? genres.at(FGenreID) : QString();
 }
 
-bool TID3v1::ReadFromFile(const QString& AFileName) {
+bool TID3v1::ReadFromFile(const QString& AFileName)
+{
     ResetData();
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -143,7 +157,8 @@ bool TID3v1::ReadFromFile(const QString& AFileName) {
     return ReadFromDevice(file);
 }
 
-bool TID3v1::ReadFromDevice(QIODevice& ADevice) {
+bool TID3v1::ReadFromDevice(QIODevice& ADevice)
+{
     ResetData();
     if (!IsRandomAccessReadable(ADevice))
         return false;
@@ -192,7 +207,8 @@ struct TagInfo {
     std::array<QString, 12> Frame;
 };
 
-void ReadFramesV23(QIODevice& ADevice, qint64 ATagSize, TagInfo& ATag) {
+void ReadFramesV23(QIODevice& ADevice, qint64 ATagSize, TagInfo& ATag)
+{
     // Any read error ends the walk quietly; the frames read so far stay.
     qint64 position = 10;
     QByteArray header;
@@ -216,11 +232,13 @@ void ReadFramesV23(QIODevice& ADevice, qint64 ATagSize, TagInfo& ATag) {
 
 } // namespace
 
-TID3v2::TID3v2() {
+TID3v2::TID3v2()
+{
     ResetData();
 }
 
-void TID3v2::ResetData() {
+void TID3v2::ResetData()
+{
     FExists = false;
     FVersionID = 0;
     FSize = 0;
@@ -238,7 +256,8 @@ void TID3v2::ResetData() {
     FLink.clear();
 }
 
-bool TID3v2::ReadFromFile(const QString& AFileName) {
+bool TID3v2::ReadFromFile(const QString& AFileName)
+{
     ResetData();
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -246,7 +265,8 @@ bool TID3v2::ReadFromFile(const QString& AFileName) {
     return ReadFromDevice(file);
 }
 
-bool TID3v2::ReadFromDevice(QIODevice& ADevice) {
+bool TID3v2::ReadFromDevice(QIODevice& ADevice)
+{
     ResetData();
     if (!IsRandomAccessReadable(ADevice))
         return false;
@@ -348,7 +368,8 @@ constexpr int Coefficients[4][4] = {{0, 72, 144, 48}, {0, 0, 0, 0}, {0, 72, 144,
 } // namespace
 
 // The neighbour and the candidate itself pass this test; free format (index 0) is not taken.
-bool IsFrameHeader(const QByteArray& ABlock, qint64 AIndex) {
+bool IsFrameHeader(const QByteArray& ABlock, qint64 AIndex)
+{
     const uint8_t b0 = ByteAt(ABlock, AIndex);
     const uint8_t b1 = ByteAt(ABlock, AIndex + 1);
     const uint8_t b2 = ByteAt(ABlock, AIndex + 2);
@@ -363,7 +384,8 @@ bool IsFrameHeader(const QByteArray& ABlock, qint64 AIndex) {
     return version != 1 && layer != 0 && bitRate != 15 && bitRate != 0 && sampleRate != 3 && emphasis != 2;
 }
 
-FrameData DecodeHeader(const QByteArray& ABlock, qint64 AIndex) {
+FrameData DecodeHeader(const QByteArray& ABlock, qint64 AIndex)
+{
     FrameData frame;
     for (int i = 0; i < 4; ++i)
         frame.Data[i] = ByteAt(ABlock, AIndex + i);
@@ -385,25 +407,30 @@ FrameData DecodeHeader(const QByteArray& ABlock, qint64 AIndex) {
     return frame;
 }
 
-int CoefficientOf(const FrameData& AFrame) {
+int CoefficientOf(const FrameData& AFrame)
+{
     return Coefficients[AFrame.VersionID & 3][AFrame.LayerID & 3];
 }
 
-int PaddingOf(const FrameData& AFrame) {
+int PaddingOf(const FrameData& AFrame)
+{
     if (!AFrame.PaddingBit)
         return 0;
     return AFrame.LayerID == 3 ? 4 : 1;
 }
 
-uint16_t BitRateOf(const FrameData& AFrame) {
+uint16_t BitRateOf(const FrameData& AFrame)
+{
     return BitRates[AFrame.VersionID & 3][AFrame.LayerID & 3][AFrame.BitRateID & 15];
 }
 
-uint16_t SampleRateOf(const FrameData& AFrame) {
+uint16_t SampleRateOf(const FrameData& AFrame)
+{
     return SampleRates[AFrame.VersionID & 3][AFrame.SampleRateID & 3];
 }
 
-int FrameLengthOf(const FrameData& AFrame) {
+int FrameLengthOf(const FrameData& AFrame)
+{
     const int sampleRate = SampleRateOf(AFrame);
     if (sampleRate == 0)
         return 0;
@@ -415,7 +442,8 @@ int FrameLengthOf(const FrameData& AFrame) {
 }
 
 // Where a Xing header would stand: after the Layer III side information.
-int VBRHeaderOffset(const FrameData& AFrame) {
+int VBRHeaderOffset(const FrameData& AFrame)
+{
     const bool mono = AFrame.ModeID == 3;
     if (AFrame.VersionID == 3)
         return mono ? 21 : 36;
@@ -427,7 +455,8 @@ namespace {
 // The Fraunhofer encoder always puts its VBRI header 32 bytes after the 4-byte frame header.
 constexpr int VBRIOffset = 36;
 
-bool StartsWithWord(const QString& AText, const char* AWord) {
+bool StartsWithWord(const QString& AText, const char* AWord)
+{
     return AText.left(4) == QLatin1String(AWord);
 }
 
@@ -436,11 +465,13 @@ bool StartsWithWord(const QString& AText, const char* AWord) {
 // ---------------------------------------------------------------------------------------------
 // TMPEGaudio
 
-TMPEGaudio::TMPEGaudio() {
+TMPEGaudio::TMPEGaudio()
+{
     ResetData();
 }
 
-void TMPEGaudio::ResetData() {
+void TMPEGaudio::ResetData()
+{
     FFileLength = 0;
     FVendorID.clear();
     FVBR = VBRData();
@@ -456,7 +487,8 @@ void TMPEGaudio::ResetData() {
     FHeaderFrame = false;
 }
 
-bool TMPEGaudio::ReadFromFile(const QString& AFileName) {
+bool TMPEGaudio::ReadFromFile(const QString& AFileName)
+{
     ResetData();
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -464,7 +496,8 @@ bool TMPEGaudio::ReadFromFile(const QString& AFileName) {
     return ReadFromDevice(file);
 }
 
-bool TMPEGaudio::ReadFromDevice(QIODevice& ADevice) {
+bool TMPEGaudio::ReadFromDevice(QIODevice& ADevice)
+{
     ResetData();
     bool result = false;
     if (FID3v1.ReadFromDevice(ADevice) && FID3v2.ReadFromDevice(ADevice))
@@ -475,7 +508,8 @@ bool TMPEGaudio::ReadFromDevice(QIODevice& ADevice) {
     return result;
 }
 
-bool TMPEGaudio::Analyse(QIODevice& ADevice) {
+bool TMPEGaudio::Analyse(QIODevice& ADevice)
+{
     FFileLength = ADevice.size();
     QByteArray block;
 
@@ -506,7 +540,8 @@ bool TMPEGaudio::Analyse(QIODevice& ADevice) {
     return true;
 }
 
-void TMPEGaudio::FindFrame(const QByteArray& ABlock) {
+void TMPEGaudio::FindFrame(const QByteArray& ABlock)
+{
     FFrame = FrameData();
     FVBR = VBRData();
     FHeaderFrame = false;
@@ -529,7 +564,8 @@ void TMPEGaudio::FindFrame(const QByteArray& ABlock) {
     }
 }
 
-void TMPEGaudio::FindVBR(const QByteArray& ABlock, int AFramePosition) {
+void TMPEGaudio::FindVBR(const QByteArray& ABlock, int AFramePosition)
+{
     FVBR = VBRData();
     FHeaderFrame = false;
     // LAME puts its header after the frame's checksum when the stream has one.
@@ -586,7 +622,8 @@ void TMPEGaudio::FindVBR(const QByteArray& ABlock, int AFramePosition) {
     }
 }
 
-QString TMPEGaudio::FindVendorID(const QByteArray& ABlock) const {
+QString TMPEGaudio::FindVendorID(const QByteArray& ABlock) const
+{
     const qint64 end = ABlock.size();
     for (qint64 i = 0; i <= 2 * qint64(FFrame.Size); ++i) {
         const qint64 at = end - 8 - i;
@@ -600,39 +637,48 @@ QString TMPEGaudio::FindVendorID(const QByteArray& ABlock) const {
     return QString();
 }
 
-int TMPEGaudio::Coefficient() const {
+int TMPEGaudio::Coefficient() const
+{
     return CoefficientOf(FFrame);
 }
 
-int TMPEGaudio::Padding() const {
+int TMPEGaudio::Padding() const
+{
     return PaddingOf(FFrame);
 }
 
-uint16_t TMPEGaudio::TableBitRate() const {
+uint16_t TMPEGaudio::TableBitRate() const
+{
     return BitRateOf(FFrame);
 }
 
-QString TMPEGaudio::Version() const {
+QString TMPEGaudio::Version() const
+{
     return QLatin1String(VersionTexts[FFrame.VersionID & 3]);
 }
 
-QString TMPEGaudio::Layer() const {
+QString TMPEGaudio::Layer() const
+{
     return QLatin1String(LayerTexts[FFrame.LayerID & 3]);
 }
 
-QString TMPEGaudio::ChannelMode() const {
+QString TMPEGaudio::ChannelMode() const
+{
     return QLatin1String(ModeTexts[std::min<int>(FFrame.ModeID, 4)]);
 }
 
-QString TMPEGaudio::Emphasis() const {
+QString TMPEGaudio::Emphasis() const
+{
     return QLatin1String(EmphasisTexts[FFrame.EmphasisID & 3]);
 }
 
-uint16_t TMPEGaudio::SampleRate() const {
+uint16_t TMPEGaudio::SampleRate() const
+{
     return SampleRateOf(FFrame);
 }
 
-uint16_t TMPEGaudio::BitRate() const {
+uint16_t TMPEGaudio::BitRate() const
+{
     if (FVBR.Found && FVBR.Frames > 0) {
         const int sampleRate = SampleRate();
         const int coefficient = Coefficient();
@@ -649,7 +695,8 @@ uint16_t TMPEGaudio::BitRate() const {
     return TableBitRate();
 }
 
-qint64 TMPEGaudio::Frames() const {
+qint64 TMPEGaudio::Frames() const
+{
     if (!FFrame.Found)
         return 0;
     if (FVBR.Found)
@@ -659,7 +706,8 @@ qint64 TMPEGaudio::Frames() const {
     return std::max<qint64>(0, (FFileLength - FID3v2.Size() - FFrame.Position) / FFrame.Size);
 }
 
-double TMPEGaudio::Duration() const {
+double TMPEGaudio::Duration() const
+{
     if (!FFrame.Found)
         return 0;
     if (FVBR.Found && FVBR.Frames > 0) {
@@ -672,12 +720,14 @@ double TMPEGaudio::Duration() const {
     return double(FFileLength - FID3v2.Size() - FFrame.Position) * 8 / bitRate / 1000;
 }
 
-bool TMPEGaudio::Valid() const {
+bool TMPEGaudio::Valid() const
+{
     const int bitRate = BitRate();
     return FFrame.Found && bitRate >= 8 && bitRate <= 448 && Duration() >= 0.1;
 }
 
-uint8_t TMPEGaudio::EncoderID() const {
+uint8_t TMPEGaudio::EncoderID() const
+{
     if (!FFrame.Found)
         return 0;
     if (FVBR.Found) {
@@ -714,7 +764,8 @@ uint8_t TMPEGaudio::EncoderID() const {
     return result;
 }
 
-QString TMPEGaudio::Encoder() const {
+QString TMPEGaudio::Encoder() const
+{
     const uint8_t id = EncoderID();
     QString text = QLatin1String(EncoderTexts[id < 7 ? id : 0]);
     const QString vendor = FVendorID.isEmpty() ? FVBR.VendorID : FVendorID;
@@ -726,28 +777,34 @@ QString TMPEGaudio::Encoder() const {
     return text;
 }
 
-qint64 TMPEGaudio::FirstFrameOffset() const {
+qint64 TMPEGaudio::FirstFrameOffset() const
+{
     return FFrame.Found ? FBlockOffset + FFrame.Position : -1;
 }
 
-qint64 TMPEGaudio::AudioEnd() const {
+qint64 TMPEGaudio::AudioEnd() const
+{
     return FFileLength - (FID3v1.Exists() ? 128 : 0);
 }
 
-qint64 TMPEGaudio::AudioSize() const {
+qint64 TMPEGaudio::AudioSize() const
+{
     return FFrame.Found ? std::max<qint64>(0, AudioEnd() - FirstFrameOffset()) : 0;
 }
 
-int TMPEGaudio::SamplesPerFrame() const {
+int TMPEGaudio::SamplesPerFrame() const
+{
     return FFrame.Found ? Coefficient() * 8 : 0;
 }
 
-double TMPEGaudio::FrameSeconds() const {
+double TMPEGaudio::FrameSeconds() const
+{
     const int sampleRate = SampleRate();
     return sampleRate == 0 ? 0 : double(SamplesPerFrame()) / sampleRate;
 }
 
-double TMPEGaudio::JoinedDuration() const {
+double TMPEGaudio::JoinedDuration() const
+{
     if (!FFrame.Found)
         return 0;
     if (FVBR.Found && FVBR.Frames > 0)

@@ -43,24 +43,29 @@ constexpr int MaxRecordData = 8224;
 // The cell format every cell uses: the first after the fifteen style formats Excel expects.
 constexpr quint16 CellXF = 15;
 
-void PutU8(QByteArray& AOut, quint8 AValue) {
+void PutU8(QByteArray& AOut, quint8 AValue)
+{
     AOut.append(static_cast<char>(AValue));
 }
-void PutU16(QByteArray& AOut, quint16 AValue) {
+void PutU16(QByteArray& AOut, quint16 AValue)
+{
     PutU8(AOut, AValue & 0xFF);
     PutU8(AOut, AValue >> 8);
 }
-void PutU32(QByteArray& AOut, quint32 AValue) {
+void PutU32(QByteArray& AOut, quint32 AValue)
+{
     PutU16(AOut, AValue & 0xFFFF);
     PutU16(AOut, AValue >> 16);
 }
-void PutDouble(QByteArray& AOut, double AValue) {
+void PutDouble(QByteArray& AOut, double AValue)
+{
     quint64 bits;
     std::memcpy(&bits, &AValue, sizeof bits);
     PutU32(AOut, static_cast<quint32>(bits));
     PutU32(AOut, static_cast<quint32>(bits >> 32));
 }
-void SetU32(QByteArray& AOut, qsizetype AAt, quint32 AValue) {
+void SetU32(QByteArray& AOut, qsizetype AAt, quint32 AValue)
+{
     for (int i = 0; i < 4; ++i)
         AOut[AAt + i] = static_cast<char>((AValue >> (8 * i)) & 0xFF);
 }
@@ -68,11 +73,13 @@ void SetU32(QByteArray& AOut, qsizetype AAt, quint32 AValue) {
 // Texts of plain ASCII are stored one byte a character ("compressed"); everything else as UTF-16.
 // Compressed text is Latin-1 by definition, but some readers pass it through the code page, so
 // only ASCII, which every code page agrees on, is compressed.
-bool Compressible(const QString& AText) {
+bool Compressible(const QString& AText)
+{
     return std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-void PutChars(QByteArray& AOut, const QString& AText, qsizetype AFrom, qsizetype ACount, bool ACompressed) {
+void PutChars(QByteArray& AOut, const QString& AText, qsizetype AFrom, qsizetype ACount, bool ACompressed)
+{
     for (qsizetype i = AFrom; i < AFrom + ACount; ++i) {
         if (ACompressed)
             PutU8(AOut, static_cast<quint8>(AText[i].unicode()));
@@ -82,26 +89,30 @@ void PutChars(QByteArray& AOut, const QString& AText, qsizetype AFrom, qsizetype
 }
 
 // A string with an 8-bit character count (sheet and font names).
-void PutShortString(QByteArray& AOut, const QString& AText) {
+void PutShortString(QByteArray& AOut, const QString& AText)
+{
     const bool compressed = Compressible(AText);
     PutU8(AOut, static_cast<quint8>(AText.size()));
     PutU8(AOut, compressed ? 0 : 1);
     PutChars(AOut, AText, 0, AText.size(), compressed);
 }
 
-void PutRecord(QByteArray& AOut, quint16 AType, const QByteArray& AData) {
+void PutRecord(QByteArray& AOut, quint16 AType, const QByteArray& AData)
+{
     PutU16(AOut, AType);
     PutU16(AOut, static_cast<quint16>(AData.size()));
     AOut.append(AData);
 }
 
-template <typename... TArgs> QByteArray U16s(TArgs... AValues) {
+template <typename... TArgs> QByteArray U16s(TArgs... AValues)
+{
     QByteArray data;
     (PutU16(data, static_cast<quint16>(AValues)), ...);
     return data;
 }
 
-QByteArray BOF(quint16 AKind) {
+QByteArray BOF(quint16 AKind)
+{
     // BIFF8, build and year of Excel 97, no file history, lowest version BIFF8.
     QByteArray data = U16s(0x0600, AKind, 0x0DBB, 0x07CC);
     PutU32(data, 0);
@@ -109,7 +120,8 @@ QByteArray BOF(quint16 AKind) {
     return data;
 }
 
-QByteArray Font() {
+QByteArray Font()
+{
     QByteArray data = U16s(200 /* 10 pt */, 0, 0x7FFF /* window text colour */, 400 /* normal weight */, 0);
     PutU8(data, 0); // no underline
     PutU8(data, 0); // family
@@ -119,7 +131,8 @@ QByteArray Font() {
     return data;
 }
 
-QByteArray XF(bool AStyle) {
+QByteArray XF(bool AStyle)
+{
     // Font 0, format General; a style format has every attribute group unset, the cell format
     // takes them from the Normal style.
     QByteArray data = U16s(0, 0, AStyle ? 0xFFF5 : 0x0001);
@@ -141,7 +154,8 @@ struct TStringPlace {
 
 // Appends the SST record and its CONTINUE records to AOut (which starts at stream offset 0).
 // A string's header never splits; its characters may, and each continuation repeats the flag byte.
-std::vector<TStringPlace> PutSST(QByteArray& AOut, const QStringList& AStrings, quint32 ATotal) {
+std::vector<TStringPlace> PutSST(QByteArray& AOut, const QStringList& AStrings, quint32 ATotal)
+{
     std::vector<TStringPlace> places;
     places.reserve(AStrings.size());
     QByteArray record;
@@ -179,7 +193,8 @@ std::vector<TStringPlace> PutSST(QByteArray& AOut, const QStringList& AStrings, 
     return places;
 }
 
-QByteArray ExtSST(const std::vector<TStringPlace>& APlaces) {
+QByteArray ExtSST(const std::vector<TStringPlace>& APlaces)
+{
     // Buckets of at least 8 strings, at most 128 buckets.
     const quint16 perBucket = static_cast<quint16>(std::max<size_t>(8, (APlaces.size() + 127) / 128));
     QByteArray data;
@@ -194,7 +209,8 @@ QByteArray ExtSST(const std::vector<TStringPlace>& APlaces) {
 
 } // namespace
 
-TBiff8Writer::TSheet& TBiff8Writer::Sheet(int ASheet, int ARow, int AColumn) {
+TBiff8Writer::TSheet& TBiff8Writer::Sheet(int ASheet, int ARow, int AColumn)
+{
     if (ASheet < 0 || ASheet >= static_cast<int>(FSheets.size()))
         throw ELernadoError(QStringLiteral("Arkusz nr %1 nie istnieje.").arg(ASheet));
     if (ARow < 0 || ARow >= MaxRows || AColumn < 0 || AColumn >= MaxColumns)
@@ -207,7 +223,8 @@ TBiff8Writer::TSheet& TBiff8Writer::Sheet(int ASheet, int ARow, int AColumn) {
     return FSheets[static_cast<size_t>(ASheet)];
 }
 
-int TBiff8Writer::AddSheet(const QString& AName) {
+int TBiff8Writer::AddSheet(const QString& AName)
+{
     static const QString forbidden = QStringLiteral(":\\/?*[]");
     const bool badChar =
         std::any_of(AName.begin(), AName.end(), [](QChar c) { return forbidden.contains(c); });
@@ -220,7 +237,8 @@ int TBiff8Writer::AddSheet(const QString& AName) {
     return static_cast<int>(FSheets.size()) - 1;
 }
 
-void TBiff8Writer::SetText(int ASheet, int ARow, int AColumn, const QString& AText) {
+void TBiff8Writer::SetText(int ASheet, int ARow, int AColumn, const QString& AText)
+{
     TSheet& sheet = Sheet(ASheet, ARow, AColumn);
     if (AText.size() > MaxTextLength)
         throw ELernadoError(QStringLiteral("Tekst komórki (wiersz %1, kolumna %2) ma %3 znaków; Excel 97 "
@@ -235,7 +253,8 @@ void TBiff8Writer::SetText(int ASheet, int ARow, int AColumn, const QString& ATe
         sheet.Cells[{ARow, AColumn}] = AText;
 }
 
-void TBiff8Writer::SetNumber(int ASheet, int ARow, int AColumn, double AValue) {
+void TBiff8Writer::SetNumber(int ASheet, int ARow, int AColumn, double AValue)
+{
     TSheet& sheet = Sheet(ASheet, ARow, AColumn);
     if (!std::isfinite(AValue))
         throw ELernadoError(
@@ -245,7 +264,8 @@ void TBiff8Writer::SetNumber(int ASheet, int ARow, int AColumn, double AValue) {
     sheet.Cells[{ARow, AColumn}] = AValue;
 }
 
-QByteArray TBiff8Writer::WorkbookStream() const {
+QByteArray TBiff8Writer::WorkbookStream() const
+{
     // The shared-string table: every distinct text once, in order of first use.
     QStringList strings;
     QHash<QString, quint32> stringIndex;
@@ -364,7 +384,8 @@ QByteArray TBiff8Writer::WorkbookStream() const {
     return out;
 }
 
-QByteArray TBiff8Writer::Save() const {
+QByteArray TBiff8Writer::Save() const
+{
     return CompoundFileWithStream(QStringLiteral("Workbook"), WorkbookStream());
 }
 
@@ -381,11 +402,13 @@ constexpr int MiniStreamCutoff = 4096;
 constexpr int EntriesPerSector = SectorSize / 4;
 constexpr int HeaderDifatEntries = 109;
 
-qsizetype Sectors(qsizetype ABytes, int ASize) {
+qsizetype Sectors(qsizetype ABytes, int ASize)
+{
     return (ABytes + ASize - 1) / ASize;
 }
 
-QByteArray DirectoryEntry(const QString& AName, quint8 AType, quint32 AChild, quint32 AStart, quint32 ASize) {
+QByteArray DirectoryEntry(const QString& AName, quint8 AType, quint32 AChild, quint32 AStart, quint32 ASize)
+{
     QByteArray entry;
     for (QChar c : AName)
         PutU16(entry, c.unicode());
@@ -403,14 +426,16 @@ QByteArray DirectoryEntry(const QString& AName, quint8 AType, quint32 AChild, qu
     return entry;
 }
 
-void PadToSector(QByteArray& AOut, char AFill = '\0') {
+void PadToSector(QByteArray& AOut, char AFill = '\0')
+{
     if (AOut.size() % SectorSize)
         AOut.append(SectorSize - AOut.size() % SectorSize, AFill);
 }
 
 } // namespace
 
-QByteArray CompoundFileWithStream(const QString& AStreamName, const QByteArray& AData) {
+QByteArray CompoundFileWithStream(const QString& AStreamName, const QByteArray& AData)
+{
     if (AStreamName.isEmpty() || AStreamName.size() > 31)
         throw ELernadoError(QStringLiteral("Niedozwolona nazwa strumienia „%1”.").arg(AStreamName));
     if (AData.size() > 0x7FFFFFFF - 0x100000)

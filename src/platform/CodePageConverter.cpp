@@ -14,7 +14,8 @@ const char SystemCodePage[] = "ISO-8859-1";
 class TIconv {
 public:
     TIconv(const char* ATo, const char* AFrom) : FHandle(iconv_open(ATo, AFrom)) {}
-    ~TIconv() {
+    ~TIconv()
+    {
         if (Valid())
             iconv_close(FHandle);
     }
@@ -25,7 +26,8 @@ public:
     // Converts all of AIn; AOnInvalid is called with the unconvertible input position and answers
     // how many input bytes to skip (at least 1) after appending its replacement to AOut.
     template <typename TOnInvalid>
-    void Convert(const QByteArray& AIn, QByteArray& AOut, TOnInvalid AOnInvalid) {
+    void Convert(const QByteArray& AIn, QByteArray& AOut, TOnInvalid AOnInvalid)
+    {
         char* in = const_cast<char*>(AIn.constData());
         size_t inLeft = static_cast<size_t>(AIn.size());
         QByteArray buffer(static_cast<qsizetype>(inLeft * 4 + 16), Qt::Uninitialized);
@@ -56,7 +58,8 @@ private:
 
 // Length of the UTF-8 sequence that starts with ALead, so an unconvertible character is skipped
 // whole.
-size_t Utf8Length(unsigned char ALead) {
+size_t Utf8Length(unsigned char ALead)
+{
     if (ALead >= 0xF0)
         return 4;
     if (ALead >= 0xE0)
@@ -68,7 +71,8 @@ size_t Utf8Length(unsigned char ALead) {
 
 } // namespace
 
-QByteArray IconvName(std::uint32_t ACodePage) {
+QByteArray IconvName(std::uint32_t ACodePage)
+{
     if (ACodePage == 0)
         return SystemCodePage;
     if (ACodePage >= 28591 && ACodePage <= 28599)
@@ -84,7 +88,8 @@ QByteArray IconvName(std::uint32_t ACodePage) {
     return "CP" + QByteArray::number(ACodePage);
 }
 
-bool Decode(std::uint32_t ACodePage, const QByteArray& ABytes, QString& AText) {
+bool Decode(std::uint32_t ACodePage, const QByteArray& ABytes, QString& AText)
+{
     AText.clear();
     if (ACodePage == 0) {
         AText = DecodeSystem(ABytes);
@@ -102,7 +107,8 @@ bool Decode(std::uint32_t ACodePage, const QByteArray& ABytes, QString& AText) {
     return true;
 }
 
-bool Encode(std::uint32_t ACodePage, const QString& AText, QByteArray& ABytes) {
+bool Encode(std::uint32_t ACodePage, const QString& AText, QByteArray& ABytes)
+{
     ABytes.clear();
     if (ACodePage == 0) {
         ABytes = EncodeSystem(AText);
@@ -120,11 +126,13 @@ bool Encode(std::uint32_t ACodePage, const QString& AText, QByteArray& ABytes) {
 
 // ISO-8859-1 gives every byte the code point of the same value, so the system's code page needs
 // no converter and cannot fail.
-QString DecodeSystem(const QByteArray& ABytes) {
+QString DecodeSystem(const QByteArray& ABytes)
+{
     return QString::fromLatin1(ABytes);
 }
 
-QByteArray EncodeSystem(const QString& AText) {
+QByteArray EncodeSystem(const QString& AText)
+{
     QByteArray bytes(AText.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < AText.size(); ++i) {
         const char16_t unit = AText.at(i).unicode();

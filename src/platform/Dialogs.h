@@ -26,7 +26,8 @@ public:
     void ShowError(const QString& ACaption, const QString& AMessage) override;
     void ShowInformation(const QString& ACaption, const QString& AMessage) override;
     bool AskYesNo(const QString& ACaption, const QString& AMessage) override;
-    QString AskSaveFileName(const QString&, const QString&, const QString&, const QString&) override {
+    QString AskSaveFileName(const QString&, const QString&, const QString&, const QString&) override
+    {
         return {};
     }
 };

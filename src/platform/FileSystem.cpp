@@ -9,16 +9,19 @@
 
 namespace FileSystem {
 
-bool EntryExists(const QString& AName) {
+bool EntryExists(const QString& AName)
+{
     struct stat info {};
     return ::lstat(QFile::encodeName(AName).constData(), &info) == 0;
 }
 
-int OpenForReadingNoFollow(const QString& AName) {
+int OpenForReadingNoFollow(const QString& AName)
+{
     return ::open(QFile::encodeName(AName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-std::uint32_t BlockSize(const QString& ADirectory) {
+std::uint32_t BlockSize(const QString& ADirectory)
+{
     struct statvfs info {};
     if (ADirectory.isEmpty() || ::statvfs(QFile::encodeName(ADirectory).constData(), &info) != 0)
         return 0;
@@ -29,7 +32,8 @@ std::uint32_t BlockSize(const QString& ADirectory) {
     return static_cast<std::uint32_t>(info.f_bsize);
 }
 
-bool SyncToDisk(QFileDevice& AFile) {
+bool SyncToDisk(QFileDevice& AFile)
+{
     if (!AFile.flush())
         return false;
     const int handle = AFile.handle();

@@ -8,7 +8,9 @@
 class ELernadoError : public std::runtime_error {
 public:
     explicit ELernadoError(const QString& AMessage)
-        : std::runtime_error(AMessage.toStdString()), FMessage(AMessage) {}
+        : std::runtime_error(AMessage.toStdString()), FMessage(AMessage)
+    {
+    }
     const QString& Message() const { return FMessage; }
 
 private:

@@ -2,13 +2,15 @@
 
 #include "platform/LernadoError.h"
 
-void TFakeMediaPlayer::Close() {
+void TFakeMediaPlayer::Close()
+{
     Commands << QStringLiteral("close");
     FOpen = false;
     FPlaying = false;
 }
 
-void TFakeMediaPlayer::Open() {
+void TFakeMediaPlayer::Open()
+{
     Commands << QStringLiteral("open ") + FFileName;
     if (!OpenError.isEmpty())
         throw ELernadoError(OpenError);
@@ -17,7 +19,8 @@ void TFakeMediaPlayer::Open() {
     FLength = 1000;
 }
 
-void TFakeMediaPlayer::Play() {
+void TFakeMediaPlayer::Play()
+{
     Commands << QStringLiteral("play");
     if (!FOpen)
         return;
@@ -25,12 +28,14 @@ void TFakeMediaPlayer::Play() {
     Played << FFileName;
 }
 
-void TFakeMediaPlayer::FinishPlayback() {
+void TFakeMediaPlayer::FinishPlayback()
+{
     FPosition = FLength;
     Fire();
 }
 
-void TFakeMediaPlayer::Fire() {
+void TFakeMediaPlayer::Fire()
+{
     if (!FArmed)
         return;
     FArmed = false;

@@ -7,7 +7,8 @@
 #include <QUrl>
 
 TQtMediaPlayer::TQtMediaPlayer(QObject* AParent)
-    : TMediaPlayer(AParent), FPlayer(new QMediaPlayer(this)), FOutput(new QAudioOutput(this)) {
+    : TMediaPlayer(AParent), FPlayer(new QMediaPlayer(this)), FOutput(new QAudioOutput(this))
+{
     FPlayer->setAudioOutput(FOutput);
     // duration() may still be 0 at the end when play() came before the media was loaded, so the
     // length is taken from durationChanged.
@@ -23,11 +24,13 @@ TQtMediaPlayer::TQtMediaPlayer(QObject* AParent)
     });
 }
 
-TQtMediaPlayer::~TQtMediaPlayer() {
+TQtMediaPlayer::~TQtMediaPlayer()
+{
     FPlayer->stop();
 }
 
-void TQtMediaPlayer::Close() {
+void TQtMediaPlayer::Close()
+{
     FEnded = false;
     if (FPlayer->source().isEmpty())
         return;
@@ -35,7 +38,8 @@ void TQtMediaPlayer::Close() {
     FPlayer->setSource(QUrl());
 }
 
-void TQtMediaPlayer::Open() {
+void TQtMediaPlayer::Open()
+{
     FEnded = false;
     FDuration = 0;
     FPlayer->setSource(QUrl::fromLocalFile(FFileName));
@@ -43,11 +47,13 @@ void TQtMediaPlayer::Open() {
         throw ELernadoError(FPlayer->errorString());
 }
 
-void TQtMediaPlayer::SetPosition(qint64 AMilliseconds) {
+void TQtMediaPlayer::SetPosition(qint64 AMilliseconds)
+{
     FPlayer->setPosition(AMilliseconds);
 }
 
-void TQtMediaPlayer::Play() {
+void TQtMediaPlayer::Play()
+{
     FEnded = false;
     FPlayer->play();
     if (FPlayer->error() != QMediaPlayer::NoError)
@@ -56,19 +62,23 @@ void TQtMediaPlayer::Play() {
 
 // After the end of media the player has stopped, but a multimedia device still reports the
 // playing mode with the position at the length; the play-list advances on exactly that.
-bool TQtMediaPlayer::IsPlaying() const {
+bool TQtMediaPlayer::IsPlaying() const
+{
     return FEnded || FPlayer->playbackState() == QMediaPlayer::PlayingState;
 }
 
-qint64 TQtMediaPlayer::Position() const {
+qint64 TQtMediaPlayer::Position() const
+{
     return FEnded ? Length() : FPlayer->position();
 }
 
-qint64 TQtMediaPlayer::Length() const {
+qint64 TQtMediaPlayer::Length() const
+{
     return FDuration > 0 ? FDuration : FPlayer->duration();
 }
 
-void TQtMediaPlayer::Fire() {
+void TQtMediaPlayer::Fire()
+{
     if (!FArmed)
         return;
     FArmed = false;

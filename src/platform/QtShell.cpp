@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void ShellOpen(const QString& AUrl) {
+void ShellOpen(const QString& AUrl)
+{
     QDesktopServices::openUrl(QUrl(AUrl));
 }

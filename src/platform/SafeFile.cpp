@@ -14,16 +14,19 @@
 
 namespace SafeFile {
 
-QString ErrnoText(int AErrno) {
+QString ErrnoText(int AErrno)
+{
     return QString::fromLocal8Bit(std::strerror(AErrno));
 }
 
-int CreateExclusive(const QString& AFileName) {
+int CreateExclusive(const QString& AFileName)
+{
     const QByteArray name = QFile::encodeName(AFileName);
     return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
 }
 
-void WriteWhole(const QString& AFileName, const QByteArray& AData) {
+void WriteWhole(const QString& AFileName, const QByteArray& AData)
+{
     // QSaveFile writes into a new, exclusively created file beside the target and renames it over
     // the target only on commit, so a failure leaves the earlier file untouched.
     QSaveFile file(AFileName);
@@ -35,7 +38,8 @@ void WriteWhole(const QString& AFileName, const QByteArray& AData) {
             QStringLiteral("Nie można zapisać pliku %1: %2").arg(AFileName, file.errorString()));
 }
 
-QByteArray ReadWhole(const QString& AFileName) {
+QByteArray ReadWhole(const QString& AFileName)
+{
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ELernadoError(

@@ -3,21 +3,25 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-void TWidgetDialogs::ShowError(const QString& ACaption, const QString& AMessage) {
+void TWidgetDialogs::ShowError(const QString& ACaption, const QString& AMessage)
+{
     QMessageBox::critical(FParent, ACaption, AMessage);
 }
 
-void TWidgetDialogs::ShowInformation(const QString& ACaption, const QString& AMessage) {
+void TWidgetDialogs::ShowInformation(const QString& ACaption, const QString& AMessage)
+{
     QMessageBox::information(FParent, ACaption, AMessage);
 }
 
-bool TWidgetDialogs::AskYesNo(const QString& ACaption, const QString& AMessage) {
+bool TWidgetDialogs::AskYesNo(const QString& ACaption, const QString& AMessage)
+{
     QMessageBox box(QMessageBox::Warning, ACaption, AMessage, QMessageBox::Yes | QMessageBox::No, FParent);
     return box.exec() == QMessageBox::Yes;
 }
 
 QString TWidgetDialogs::AskSaveFileName(const QString& ATitle, const QString& AFilter,
-                                        const QString& ADefaultSuffix, const QString& AStartName) {
+                                        const QString& ADefaultSuffix, const QString& AStartName)
+{
     QFileDialog dialog(FParent, ATitle, AStartName, AFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -12,7 +12,8 @@
 
 namespace {
 
-QString FreeXLErrorText(int ACode) {
+QString FreeXLErrorText(int ACode)
+{
     switch (ACode) {
     case FREEXL_FILE_NOT_FOUND:
         return QStringLiteral("plik nie istnieje");
@@ -27,7 +28,8 @@ QString FreeXLErrorText(int ACode) {
 
 } // namespace
 
-QString WorkbookNumberText(double AValue) {
+QString WorkbookNumberText(double AValue)
+{
     if (std::isfinite(AValue) && AValue == std::trunc(AValue) && std::fabs(AValue) < 1e15)
         return QString::number(static_cast<qint64>(AValue));
     return QString::number(AValue, 'g', QLocale::FloatingPointShortest);
@@ -38,17 +40,20 @@ QString WorkbookNumberText(double AValue) {
 
 TWorkbookConnection::TWorkbookConnection() = default;
 
-TWorkbookConnection::~TWorkbookConnection() {
+TWorkbookConnection::~TWorkbookConnection()
+{
     Disconnect();
     for (TWorkbookQuery* query : FQueries)
         query->Close();
 }
 
-void TWorkbookConnection::SetConnectionString(const QString& AConnectionString) {
+void TWorkbookConnection::SetConnectionString(const QString& AConnectionString)
+{
     FConnectionString = AConnectionString;
 }
 
-QString TWorkbookConnection::Property(const QString& AKey) const {
+QString TWorkbookConnection::Property(const QString& AKey) const
+{
     // Values end at the next ';'; a value may be quoted ("9371").
     const QString prefix = AKey + QLatin1Char('=');
     for (const QString& part : FConnectionString.split(QLatin1Char(';'))) {
@@ -62,7 +67,8 @@ QString TWorkbookConnection::Property(const QString& AKey) const {
     return {};
 }
 
-void TWorkbookConnection::Connect() {
+void TWorkbookConnection::Connect()
+{
     if (FHandle)
         return;
     const QString fileName = DataSource();
@@ -87,7 +93,8 @@ void TWorkbookConnection::Connect() {
     FHandle = handle;
 }
 
-void TWorkbookConnection::Disconnect() {
+void TWorkbookConnection::Disconnect()
+{
     for (TWorkbookQuery* query : FQueries)
         query->Close();
     if (FHandle) {
@@ -96,7 +103,8 @@ void TWorkbookConnection::Disconnect() {
     }
 }
 
-QStringList TWorkbookConnection::SheetNames() const {
+QStringList TWorkbookConnection::SheetNames() const
+{
     QStringList names;
     if (!FHandle)
         return names;
@@ -113,26 +121,31 @@ QStringList TWorkbookConnection::SheetNames() const {
     return names;
 }
 
-void TWorkbookConnection::Attach(TWorkbookQuery* AQuery) {
+void TWorkbookConnection::Attach(TWorkbookQuery* AQuery)
+{
     FQueries.push_back(AQuery);
 }
 
-void TWorkbookConnection::Detach(TWorkbookQuery* AQuery) {
+void TWorkbookConnection::Detach(TWorkbookQuery* AQuery)
+{
     FQueries.erase(std::remove(FQueries.begin(), FQueries.end(), AQuery), FQueries.end());
 }
 
 // ---------------------------------------------------------------------------------------------
 // TWorkbookQuery
 
-TWorkbookQuery::TWorkbookQuery(TWorkbookConnection& AConnection) : FConnection(AConnection) {
+TWorkbookQuery::TWorkbookQuery(TWorkbookConnection& AConnection) : FConnection(AConnection)
+{
     FConnection.Attach(this);
 }
 
-TWorkbookQuery::~TWorkbookQuery() {
+TWorkbookQuery::~TWorkbookQuery()
+{
     FConnection.Detach(this);
 }
 
-void TWorkbookQuery::Open(const QString& ASQL) {
+void TWorkbookQuery::Open(const QString& ASQL)
+{
     Close();
     static const QRegularExpression select(QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+\[(.+)\$\]\s*;?\s*$)"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -196,26 +209,31 @@ void TWorkbookQuery::Open(const QString& ASQL) {
     FActive = true;
 }
 
-void TWorkbookQuery::Close() {
+void TWorkbookQuery::Close()
+{
     FActive = false;
     FRows.clear();
     FPos = 0;
 }
 
-bool TWorkbookQuery::Eof() const {
+bool TWorkbookQuery::Eof() const
+{
     return !FActive || FPos >= FRows.size();
 }
 
-void TWorkbookQuery::Next() {
+void TWorkbookQuery::Next()
+{
     if (FPos < FRows.size())
         ++FPos;
 }
 
-void TWorkbookQuery::First() {
+void TWorkbookQuery::First()
+{
     FPos = 0;
 }
 
-const TWorkbookQuery::TCell& TWorkbookQuery::Cell(int AIndex) const {
+const TWorkbookQuery::TCell& TWorkbookQuery::Cell(int AIndex) const
+{
     if (!FActive)
         throw ELernadoError(QStringLiteral("Zapytanie do bazy danych nie jest otwarte."));
     if (AIndex < 0 || AIndex >= FColumns)
@@ -229,7 +247,8 @@ const TWorkbookQuery::TCell& TWorkbookQuery::Cell(int AIndex) const {
     return FRows[FPos][AIndex];
 }
 
-QString TWorkbookQuery::FieldAsString(int AIndex) const {
+QString TWorkbookQuery::FieldAsString(int AIndex) const
+{
     const TCell& cell = Cell(AIndex);
     switch (cell.Kind) {
     case TCell::Empty:
@@ -243,7 +262,8 @@ QString TWorkbookQuery::FieldAsString(int AIndex) const {
     return {};
 }
 
-int TWorkbookQuery::FieldAsInteger(int AIndex) const {
+int TWorkbookQuery::FieldAsInteger(int AIndex) const
+{
     const TCell& cell = Cell(AIndex);
     auto fail = [&](const QString& AText) {
         return ELernadoError(

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <chrono>
 
-void TTestQuestion::AddAnswer(const QString& ACaption, bool AIsCorrect) {
+void TTestQuestion::AddAnswer(const QString& ACaption, bool AIsCorrect)
+{
     FAnswerList.push_back(std::make_unique<TTestAnswer>(ACaption, AIsCorrect));
 }
 
-void TTestQuestion::MoveAnswer(int AFrom, int ATo) {
+void TTestQuestion::MoveAnswer(int AFrom, int ATo)
+{
     const auto size = static_cast<int>(FAnswerList.size());
     if (AFrom < 0 || AFrom >= size || ATo < 0 || ATo >= size || AFrom == ATo)
         return;
@@ -20,18 +22,21 @@ void TTestQuestion::MoveAnswer(int AFrom, int ATo) {
         std::rotate(begin + ATo, begin + AFrom, begin + AFrom + 1);
 }
 
-qint32 TTestQuestion::CorrectAnswer() const {
+qint32 TTestQuestion::CorrectAnswer() const
+{
     for (std::size_t i = 0; i < FAnswerList.size(); ++i)
         if (FAnswerList[i]->IsCorrect())
             return static_cast<qint32>(i + 1);
     return 0;
 }
 
-void TTest::AddQuestion(std::unique_ptr<TTestQuestion> AQuestion) {
+void TTest::AddQuestion(std::unique_ptr<TTestQuestion> AQuestion)
+{
     FTestQuestions.push_back(std::move(AQuestion));
 }
 
-qint32 TTest::CorrectAnswers() const {
+qint32 TTest::CorrectAnswers() const
+{
     // A question without a right answer must not count its missing answer as right.
     return static_cast<qint32>(
         std::count_if(FTestQuestions.begin(), FTestQuestions.end(), [](const auto& AQuestion) {
@@ -39,44 +44,52 @@ qint32 TTest::CorrectAnswers() const {
         }));
 }
 
-qint32 TTest::InCorrectAnswers() const {
+qint32 TTest::InCorrectAnswers() const
+{
     return QuestionCount() - CorrectAnswers();
 }
 
-bool TTest::IsAllAnswer() const {
+bool TTest::IsAllAnswer() const
+{
     return std::none_of(FTestQuestions.begin(), FTestQuestions.end(),
                         [](const auto& AQuestion) { return AQuestion->Answer() == 0; });
 }
 
-void TTestRandom::SeedFromClock() {
+void TTestRandom::SeedFromClock()
+{
     Seed(static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 
-int TTestRandom::Random(int AN) {
+int TTestRandom::Random(int AN)
+{
     if (AN <= 1)
         return 0;
     return std::uniform_int_distribution<int>(0, AN - 1)(FEngine);
 }
 
-TTestRandom& ProcessRandom() {
+TTestRandom& ProcessRandom()
+{
     static TTestRandom random;
     return random;
 }
 
 namespace {
 
-QString WrongAnswerText(const TRow& ARow, TTestMode AMode) {
+QString WrongAnswerText(const TRow& ARow, TTestMode AMode)
+{
     return AMode == TTestMode::tmAngPol ? ARow.WordTranslate() : ARow.WordOrg();
 }
 
 // Moving an entry to the end keeps the not-yet-used entries at the front of the list.
-void MoveToEnd(TRowList& AList, qsizetype AIndex) {
+void MoveToEnd(TRowList& AList, qsizetype AIndex)
+{
     AList.move(AIndex, AList.size() - 1);
 }
 
 } // namespace
 
-std::unique_ptr<TTest> DrawTest(const TRowList& ASource, TTestMode AMode, int ACount, TTestRandom& ARandom) {
+std::unique_ptr<TTest> DrawTest(const TRowList& ASource, TTestMode AMode, int ACount, TTestRandom& ARandom)
+{
     auto test = std::make_unique<TTest>(AMode);
     TRowList source = ASource;
     // An empty test cannot be shown or scored either, so an empty source is refused too.
@@ -121,7 +134,8 @@ std::unique_ptr<TTest> DrawTest(const TRowList& ASource, TTestMode AMode, int AC
     return test;
 }
 
-qint64 RoundHalfToEven(qint64 ANumerator, qint64 ADenominator) {
+qint64 RoundHalfToEven(qint64 ANumerator, qint64 ADenominator)
+{
     if (ADenominator <= 0 || ANumerator <= 0)
         return 0;
     const qint64 quotient = ANumerator / ADenominator;
@@ -131,6 +145,7 @@ qint64 RoundHalfToEven(qint64 ANumerator, qint64 ADenominator) {
     return quotient;
 }
 
-int PercentResult(int ACorrect, int ACount) {
+int PercentResult(int ACorrect, int ACount)
+{
     return static_cast<int>(RoundHalfToEven(static_cast<qint64>(ACorrect) * 100, ACount));
 }

@@ -49,7 +49,8 @@ public:
     const TAnswerList& AnswerList() const { return FAnswerList; }
     int AnswerCount() const { return static_cast<int>(FAnswerList.size()); }
     // The answer at a 0-based position.
-    const TTestAnswer& AnswerAt(int AIndex) const {
+    const TTestAnswer& AnswerAt(int AIndex) const
+    {
         return *FAnswerList.at(static_cast<std::size_t>(AIndex));
     }
 
@@ -79,7 +80,8 @@ public:
     const TQuestionList& TestQuestions() const { return FTestQuestions; }
     int QuestionCount() const { return static_cast<int>(FTestQuestions.size()); }
     // The question at a 0-based position.
-    TTestQuestion& QuestionAt(int AIndex) const {
+    TTestQuestion& QuestionAt(int AIndex) const
+    {
         return *FTestQuestions.at(static_cast<std::size_t>(AIndex));
     }
     void AddQuestion(std::unique_ptr<TTestQuestion> AQuestion);

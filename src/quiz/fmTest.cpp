@@ -27,7 +27,8 @@ const QColor WrongColor(255, 0, 0);
 
 // Both the palette and a style sheet of the widget's own, so that a skin's text colour does not
 // cover the colour that carries meaning.
-void SetTextColor(QWidget* AWidget, const QColor& AColor) {
+void SetTextColor(QWidget* AWidget, const QColor& AColor)
+{
     QPalette palette = AWidget->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::WindowText, AColor);
@@ -40,27 +41,31 @@ void SetTextColor(QWidget* AWidget, const QColor& AColor) {
             .arg(AColor.name(), palette.color(QPalette::Disabled, QPalette::WindowText).name()));
 }
 
-void ScaleFont(QWidget* AWidget, qreal AFactor, bool ABold) {
+void ScaleFont(QWidget* AWidget, qreal AFactor, bool ABold)
+{
     QFont font = AWidget->font();
     font.setPointSizeF(font.pointSizeF() * AFactor);
     font.setBold(ABold);
     AWidget->setFont(font);
 }
 
-template <typename T> T* Named(T* AWidget, const char* AName) {
+template <typename T> T* Named(T* AWidget, const char* AName)
+{
     AWidget->setObjectName(QLatin1String(AName));
     return AWidget;
 }
 
 // Answer texts come from the course; an ampersand in them is text, not a keyboard accelerator.
-QString ButtonText(const QString& ACaption) {
+QString ButtonText(const QString& ACaption)
+{
     QString text = ACaption;
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace
 
-TframeTest::TframeTest(QWidget* AOwner) : QWidget(AOwner) {
+TframeTest::TframeTest(QWidget* AOwner) : QWidget(AOwner)
+{
     setObjectName(QStringLiteral("frameTest"));
 
     // Settings.
@@ -231,11 +236,13 @@ TframeTest::~TframeTest() = default;
 // ---------------------------------------------------------------------------------------------
 // Source
 
-void TframeTest::rbSelectedWordsClick() {
+void TframeTest::rbSelectedWordsClick()
+{
     cmbGroup->setEnabled(false);
 }
 
-void TframeTest::rbCategoryClick() {
+void TframeTest::rbCategoryClick()
+{
     cmbGroup->setEnabled(true);
     if (cmbGroup->count() != 1 || !FBrowse)
         return;
@@ -249,7 +256,8 @@ void TframeTest::rbCategoryClick() {
     cmbGroup->setCurrentIndex(0);
 }
 
-TRowList TframeTest::SourceRows() const {
+TRowList TframeTest::SourceRows() const
+{
     if (!FBrowse)
         return {};
     if (rbSelectedWords->isChecked())
@@ -262,7 +270,8 @@ TRowList TframeTest::SourceRows() const {
 // ---------------------------------------------------------------------------------------------
 // Running a test
 
-void TframeTest::btn1Click() {
+void TframeTest::btn1Click()
+{
     try {
         if (rbSelectedWords->isChecked()) {
             if (!FBrowse || FBrowse->SelectedCount() < MinimumTestSource)
@@ -290,7 +299,8 @@ void TframeTest::btn1Click() {
     }
 }
 
-void TframeTest::DrawQuestions() {
+void TframeTest::DrawQuestions()
+{
     const int mode = std::clamp(cbTestType->currentIndex(), 0, static_cast<int>(TTestMode::tmPolAngSample));
     bool numberOk = false;
     const int count = cbQuestionNumbers->currentText().toInt(&numberOk);
@@ -304,24 +314,28 @@ void TframeTest::DrawQuestions() {
     FTest = std::move(test);
 }
 
-void TframeTest::btnNextClick() {
+void TframeTest::btnNextClick()
+{
     SaveQuestion();
     ++FActiveQuestion;
     LoadQuestion(true);
 }
 
-void TframeTest::btnPreviousClick() {
+void TframeTest::btnPreviousClick()
+{
     SaveQuestion();
     --FActiveQuestion;
     LoadQuestion(true);
 }
 
-void TframeTest::SaveQuestion() {
+void TframeTest::SaveQuestion()
+{
     if (FTest && FActiveQuestion >= 1 && FActiveQuestion <= FTest->QuestionCount())
         FTest->QuestionAt(FActiveQuestion - 1).SetAnswer(GetCheckedAnswer());
 }
 
-void TframeTest::LoadQuestion(bool APlay) {
+void TframeTest::LoadQuestion(bool APlay)
+{
     const int count = FTest ? FTest->QuestionCount() : 0;
     if (FActiveQuestion < 1 || FActiveQuestion > count)
         return;
@@ -346,13 +360,15 @@ void TframeTest::LoadQuestion(bool APlay) {
         btnPlayClick();
 }
 
-void TframeTest::btnPlayClick() {
+void TframeTest::btnPlayClick()
+{
     if (!FBrowse || !FTest || FActiveQuestion < 1 || FActiveQuestion > FTest->QuestionCount())
         return;
     FBrowse->PlayMP3(FTest->QuestionAt(FActiveQuestion - 1).QuestionSample());
 }
 
-int TframeTest::GetCheckedAnswer() const {
+int TframeTest::GetCheckedAnswer() const
+{
     const QRadioButton* const buttons[] = {rbAnswerA, rbAnswerB, rbAnswerC, rbAnswerD};
     for (int i = 0; i < 4; ++i)
         if (buttons[i]->isChecked())
@@ -360,7 +376,8 @@ int TframeTest::GetCheckedAnswer() const {
     return 0;
 }
 
-void TframeTest::SetCheckedAnswer(int AValue) {
+void TframeTest::SetCheckedAnswer(int AValue)
+{
     // An exclusive group cannot uncheck its checked button; "no answer" needs all four clear.
     FAnswers->setExclusive(false);
     QRadioButton* const buttons[] = {rbAnswerA, rbAnswerB, rbAnswerC, rbAnswerD};
@@ -372,7 +389,8 @@ void TframeTest::SetCheckedAnswer(int AValue) {
 // ---------------------------------------------------------------------------------------------
 // Ending, results and review
 
-void TframeTest::btnEndTestClick() {
+void TframeTest::btnEndTestClick()
+{
     if (!FTest)
         return;
     SaveQuestion();
@@ -383,7 +401,8 @@ void TframeTest::btnEndTestClick() {
         ShowResults();
 }
 
-void TframeTest::ShowResults() {
+void TframeTest::ShowResults()
+{
     if (!FTest)
         return;
     grp2->setEnabled(false);
@@ -399,7 +418,8 @@ void TframeTest::ShowResults() {
     BitBtn1->setFocus();
 }
 
-void TframeTest::BitBtn1Click() {
+void TframeTest::BitBtn1Click()
+{
     grp2->setEnabled(true);
     grp3->setEnabled(true);
     pnlResults->hide();
@@ -412,24 +432,28 @@ void TframeTest::BitBtn1Click() {
 // ---------------------------------------------------------------------------------------------
 // Look and keys
 
-void TframeTest::SetQuestionColor(const QColor& AColor) {
+void TframeTest::SetQuestionColor(const QColor& AColor)
+{
     FQuestionColor = AColor;
     SetTextColor(lblQuestion, AColor);
 }
 
-void TframeTest::PlaceResults() {
+void TframeTest::PlaceResults()
+{
     pnlResults->adjustSize();
     const QSize size = pnlResults->sizeHint().expandedTo(QSize(320, 220));
     pnlResults->setGeometry(
         QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
-void TframeTest::resizeEvent(QResizeEvent* AEvent) {
+void TframeTest::resizeEvent(QResizeEvent* AEvent)
+{
     QWidget::resizeEvent(AEvent);
     PlaceResults();
 }
 
-void TframeTest::keyPressEvent(QKeyEvent* AEvent) {
+void TframeTest::keyPressEvent(QKeyEvent* AEvent)
+{
     // Enter presses the next-question button wherever the focus is on the page, as a default
     // button of a form would.
     if ((AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) &&

@@ -16,12 +16,21 @@ bool FrameAt(const QByteArray& AData, qint64 AIndex, FrameData& AFrame)
     return FrameLengthOf(AFrame) >= 4;
 }
 
-bool IsLayer3(const FrameData& AFrame) { return AFrame.LayerID == 1; }
+bool IsLayer3(const FrameData& AFrame)
+{
+    return AFrame.LayerID == 1;
+}
 
-int XingOffset(const FrameData& AFrame) { return VBRHeaderOffset(AFrame) + (AFrame.ProtectionBit ? 2 : 0); }
+int XingOffset(const FrameData& AFrame)
+{
+    return VBRHeaderOffset(AFrame) + (AFrame.ProtectionBit ? 2 : 0);
+}
 
 // Bytes a Xing header with frames, bytes, seek table and quality needs from the frame start.
-int XingHeaderEnd(const FrameData& AFrame) { return XingOffset(AFrame) + 8 + 4 + 4 + 100 + 4; }
+int XingHeaderEnd(const FrameData& AFrame)
+{
+    return XingOffset(AFrame) + 8 + 4 + 4 + 100 + 4;
+}
 
 // The frame at AIndex holds a Xing, Info or VBRI header instead of audio.
 bool HeaderFrameAt(const QByteArray& AData, qint64 AIndex, const FrameData& AFrame)

@@ -3,19 +3,23 @@
 #include "platform/LernadoError.h"
 #include "recording/MP3Generator.h"
 
-QString PublisherName() {
+QString PublisherName()
+{
     return QStringLiteral("Morvin");
 }
 
-QString PublisherAddress() {
+QString PublisherAddress()
+{
     return QStringLiteral("www.lernado.example");
 }
 
-QString ProductPageUrl() {
+QString ProductPageUrl()
+{
     return QStringLiteral("https://www.lernado.example/lernado-cd/");
 }
 
-void CheckLesson(int ACheckedCount, const TLessonSettings& ASettings) {
+void CheckLesson(int ACheckedCount, const TLessonSettings& ASettings)
+{
     if (ACheckedCount < 1)
         throw ELernadoError(QStringLiteral("Należy wybrać przynajmniej jedno słówko!"));
     if (ACheckedCount > MaxLessonCards)
@@ -25,7 +29,8 @@ void CheckLesson(int ACheckedCount, const TLessonSettings& ASettings) {
 }
 
 void AddLessonItems(TMP3Generator& AGenerator, const TLessonSettings& ASettings, const TRowList& ACards,
-                    const QString& AMp3Dir) {
+                    const QString& AMp3Dir)
+{
     const int between = ASettings.PauseBetween;
     const int inside = ASettings.Order == TLessonOrder::Word ? 0 : ASettings.PauseInside;
     AGenerator.AddFile(AMp3Dir + QStringLiteral("000123.mp3"), 3, QStringLiteral("Intro"));
@@ -59,7 +64,8 @@ void AddLessonItems(TMP3Generator& AGenerator, const TLessonSettings& ASettings,
 
 void GenerateLesson(const TLessonSettings& ASettings, const TRowList& ACards, const QString& AMp3Dir,
                     const std::function<void(const QString&)>& ALog,
-                    const std::function<void(int AStep, int ATotal)>& AProgress) {
+                    const std::function<void(int AStep, int ATotal)>& AProgress)
+{
     if (!ASettings.Order)
         throw ELernadoError(QStringLiteral("Nieznana kolejność!"));
     if (ALog)

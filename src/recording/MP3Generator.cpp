@@ -23,14 +23,16 @@ const char* const PauseFiles[] = {"000001s.mp3", "000002s.mp3", "000003s.mp3", "
                                   "000006s.mp3", "000007s.mp3", "000008s.mp3", "000009s.mp3", "000010s.mp3"};
 
 // The name with its extension (the part after the last dot of the file name) changed.
-QString ChangeFileExt(const QString& AFileName, const QString& AExtension) {
+QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
+{
     const qsizetype slash = AFileName.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = AFileName.lastIndexOf(QLatin1Char('.'));
     return (dot > slash ? AFileName.left(dot) : AFileName) + AExtension;
 }
 
 // UTF-8 with the byte-order mark, CR LF after every line.
-QByteArray TextFileContent(const QStringList& ALines) {
+QByteArray TextFileContent(const QStringList& ALines)
+{
     QByteArray content("\xEF\xBB\xBF");
     for (const QString& line : ALines)
         content += line.toUtf8() + "\r\n";
@@ -38,7 +40,8 @@ QByteArray TextFileContent(const QStringList& ALines) {
 }
 
 // The whole of a source recording.
-QByteArray ReadSource(const QString& AFileName) {
+QByteArray ReadSource(const QString& AFileName)
+{
     QFile source(AFileName);
     if (!source.open(QIODevice::ReadOnly))
         throw ELernadoError(QStringLiteral("Nie można otworzyć pliku źródłowego %1: %2")
@@ -52,7 +55,8 @@ QByteArray ReadSource(const QString& AFileName) {
 
 } // namespace
 
-QString FormatLogLine(const QString& AMessage) {
+QString FormatLogLine(const QString& AMessage)
+{
     return QStringLiteral("[%1] %2").arg(
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), AMessage);
 }
@@ -61,18 +65,21 @@ TMP3Generator::TMP3Generator() = default;
 
 TMP3Generator::~TMP3Generator() = default;
 
-void TMP3Generator::SetFileNameMP3(const QString& AValue) {
+void TMP3Generator::SetFileNameMP3(const QString& AValue)
+{
     FFileNameMP3 = AValue;
     FFileNameLRC = ChangeFileExt(AValue, QStringLiteral(".lrc"));
     FFileNameTXT = ChangeFileExt(AValue, QStringLiteral(".txt"));
 }
 
-void TMP3Generator::AddToLog(const QString& AMessage) {
+void TMP3Generator::AddToLog(const QString& AMessage)
+{
     if (FLog)
         FLog(FormatLogLine(AMessage));
 }
 
-bool TMP3Generator::AddFile(const QString& AFileName, int APauseAfterFile, const QString& AWord) {
+bool TMP3Generator::AddFile(const QString& AFileName, int APauseAfterFile, const QString& AWord)
+{
     if (!QFileInfo(AFileName).isFile()) {
         AddToLog(QStringLiteral("\"%1\" -> Nie istnieje plik źródłowy: %2").arg(AWord, AFileName));
         return false;
@@ -94,7 +101,8 @@ bool TMP3Generator::AddFile(const QString& AFileName, int APauseAfterFile, const
     return true;
 }
 
-bool TMP3Generator::IsPauseFile(const QString& AFileName) {
+bool TMP3Generator::IsPauseFile(const QString& AFileName)
+{
     const QString name = QFileInfo(AFileName).fileName();
     for (const char* pause : PauseFiles)
         if (name == QLatin1String(pause))
@@ -102,7 +110,8 @@ bool TMP3Generator::IsPauseFile(const QString& AFileName) {
     return false;
 }
 
-QString TMP3Generator::FormatLRCTime(qint64 AMilliseconds) {
+QString TMP3Generator::FormatLRCTime(qint64 AMilliseconds)
+{
     if (AMilliseconds <= 0)
         return QStringLiteral("00:00.000");
     return QString::asprintf("%02lld:%02lld.%03lld", AMilliseconds / 60000, AMilliseconds / 1000 % 60,
@@ -112,7 +121,8 @@ QString TMP3Generator::FormatLRCTime(qint64 AMilliseconds) {
 namespace {
 
 // A temporary file beside AFileName, to be moved over it when complete.
-std::unique_ptr<QTemporaryFile> TempBeside(const QString& AFileName) {
+std::unique_ptr<QTemporaryFile> TempBeside(const QString& AFileName)
+{
     const QFileInfo target(AFileName);
     auto temp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") +
                                                  target.fileName() + QStringLiteral(".XXXXXX"));
@@ -123,7 +133,8 @@ std::unique_ptr<QTemporaryFile> TempBeside(const QString& AFileName) {
 }
 
 // Makes ATemp durable when it is to replace an existing file, then moves it over AFileName.
-void MoveIntoPlace(QTemporaryFile& ATemp, const QString& AFileName) {
+void MoveIntoPlace(QTemporaryFile& ATemp, const QString& AFileName)
+{
     if (QFileInfo::exists(AFileName) && (!ATemp.isOpen() || !ATemp.flush() || !FileSystem::SyncToDisk(ATemp)))
         throw ELernadoError(
             QStringLiteral("Nie można zapisać pliku %1: %2").arg(AFileName, ATemp.errorString()));
@@ -139,7 +150,8 @@ void MoveIntoPlace(QTemporaryFile& ATemp, const QString& AFileName) {
 
 } // namespace
 
-void TMP3Generator::Generate() {
+void TMP3Generator::Generate()
+{
     // A target named like one of its companions would be overwritten by it.
     const QString target = QFileInfo(FFileNameMP3).absoluteFilePath();
     if ((FGenerateLRC && QFileInfo(FFileNameLRC).absoluteFilePath() == target) ||
@@ -178,7 +190,8 @@ void TMP3Generator::Generate() {
         MoveIntoPlace(*txt, FFileNameTXT);
 }
 
-void TMP3Generator::GenerateMP3(QFile& AOut) {
+void TMP3Generator::GenerateMP3(QFile& AOut)
+{
     const size_t count = FFiles.size();
     const int total = static_cast<int>(count);
 
@@ -308,7 +321,8 @@ void TMP3Generator::GenerateMP3(QFile& AOut) {
             QStringLiteral("Nie można zapisać pliku %1: %2").arg(FFileNameMP3, out.errorString()));
 }
 
-QByteArray TMP3Generator::LRCFileContent() const {
+QByteArray TMP3Generator::LRCFileContent() const
+{
     QStringList lines;
     double time = 0;
     for (const auto& item : FFiles) {
@@ -320,7 +334,8 @@ QByteArray TMP3Generator::LRCFileContent() const {
     return TextFileContent(lines);
 }
 
-QByteArray TMP3Generator::TXTFileContent() const {
+QByteArray TMP3Generator::TXTFileContent() const
+{
     QStringList lines;
     for (const auto& item : FFiles)
         if (!IsPauseFile(item->FileName()))

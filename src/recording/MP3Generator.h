@@ -33,7 +33,8 @@ private:
 };
 
 // The text of a silence item.
-inline QString PauseWord() {
+inline QString PauseWord()
+{
     return QStringLiteral("#PAUSE#");
 }
 

@@ -24,7 +24,8 @@
 
 namespace {
 
-QSpinBox* MakePause(QWidget* AParent, const char* AName) {
+QSpinBox* MakePause(QWidget* AParent, const char* AName)
+{
     auto* spin = new QSpinBox(AParent);
     spin->setObjectName(QLatin1String(AName));
     spin->setRange(0, 10);
@@ -33,7 +34,8 @@ QSpinBox* MakePause(QWidget* AParent, const char* AName) {
 }
 
 // One row "caption [spin] sek." of a pause page.
-void AddPauseRow(QGridLayout* ALayout, int ARow, const QString& ACaption, QSpinBox* ASpin) {
+void AddPauseRow(QGridLayout* ALayout, int ARow, const QString& ACaption, QSpinBox* ASpin)
+{
     auto* caption = new QLabel(ACaption);
     caption->setBuddy(ASpin);
     ALayout->addWidget(caption, ARow, 0);
@@ -41,7 +43,8 @@ void AddPauseRow(QGridLayout* ALayout, int ARow, const QString& ACaption, QSpinB
     ALayout->addWidget(new QLabel(QStringLiteral("sek.")), ARow, 2);
 }
 
-QWidget* MakePausePage(QWidget* AParent, const char* AName) {
+QWidget* MakePausePage(QWidget* AParent, const char* AName)
+{
     auto* page = new QWidget(AParent);
     page->setObjectName(QLatin1String(AName));
     auto* layout = new QGridLayout(page);
@@ -51,7 +54,8 @@ QWidget* MakePausePage(QWidget* AParent, const char* AName) {
 
 } // namespace
 
-TframeGenerate::TframeGenerate(QWidget* AOwner) : QWidget(AOwner) {
+TframeGenerate::TframeGenerate(QWidget* AOwner) : QWidget(AOwner)
+{
     setObjectName(QStringLiteral("frameGenerate"));
 
     lbl11 = new QLabel(QStringLiteral("Ilość wybranych słówek: 0"), this);
@@ -191,19 +195,23 @@ TframeGenerate::TframeGenerate(QWidget* AOwner) : QWidget(AOwner) {
 
 TframeGenerate::~TframeGenerate() = default;
 
-void TframeGenerate::rbWordClick() {
+void TframeGenerate::rbWordClick()
+{
     pgc1->setCurrentWidget(ts1);
 }
 
-void TframeGenerate::rbWordTranslateClick() {
+void TframeGenerate::rbWordTranslateClick()
+{
     pgc1->setCurrentWidget(ts2);
 }
 
-void TframeGenerate::rbTranslateWordClick() {
+void TframeGenerate::rbTranslateWordClick()
+{
     pgc1->setCurrentWidget(ts3);
 }
 
-void TframeGenerate::btn1Click() {
+void TframeGenerate::btn1Click()
+{
     const QString fileName =
         Dialogs().AskSaveFileName(QStringLiteral("Zapisz..."), QStringLiteral("MP3 (*.mp3)"),
                                   QStringLiteral("mp3"), edtFileName->text());
@@ -211,7 +219,8 @@ void TframeGenerate::btn1Click() {
         edtFileName->setText(fileName);
 }
 
-TLessonSettings TframeGenerate::ReadSettings() const {
+TLessonSettings TframeGenerate::ReadSettings() const
+{
     TLessonSettings settings;
     if (rbWord->isChecked()) {
         settings.Order = TLessonOrder::Word;
@@ -240,7 +249,8 @@ TLessonSettings TframeGenerate::ReadSettings() const {
     return settings;
 }
 
-void TframeGenerate::btn2Click() {
+void TframeGenerate::btn2Click()
+{
     try {
         const TLessonSettings settings = ReadSettings();
         CheckLesson(FBrowse ? FBrowse->SelectedCount() : 0, settings);
@@ -268,11 +278,13 @@ void TframeGenerate::btn2Click() {
     }
 }
 
-void TframeGenerate::AddToLog(const QString& AMessage) {
+void TframeGenerate::AddToLog(const QString& AMessage)
+{
     mmoLog->appendPlainText(FormatLogLine(AMessage));
 }
 
-void TframeGenerate::GeneratorProgress(int /*AStep*/, int ATotal) {
+void TframeGenerate::GeneratorProgress(int /*AStep*/, int ATotal)
+{
     pbr1->setMaximum(ATotal);
     pbr1->setValue(pbr1->value() + 1);
     pbr1->repaint();

@@ -11,7 +11,8 @@ TBrowseModel::TBrowseModel(QObject* AParent) : QAbstractTableModel(AParent) {}
 
 TBrowseModel::~TBrowseModel() = default;
 
-QString TBrowseModel::AsciiUpper(const QString& AText) {
+QString TBrowseModel::AsciiUpper(const QString& AText)
+{
     QString result = AText;
     for (QChar& c : result)
         if (c.unicode() >= 'a' && c.unicode() <= 'z')
@@ -19,7 +20,8 @@ QString TBrowseModel::AsciiUpper(const QString& AText) {
     return result;
 }
 
-void TBrowseModel::Append(std::vector<std::unique_ptr<TRow>>&& ARows) {
+void TBrowseModel::Append(std::vector<std::unique_ptr<TRow>>&& ARows)
+{
     if (ARows.empty())
         return;
     const int first = static_cast<int>(FVisible.size());
@@ -40,7 +42,8 @@ void TBrowseModel::Append(std::vector<std::unique_ptr<TRow>>&& ARows) {
     endInsertRows();
 }
 
-void TBrowseModel::SetChecked(int ANode, bool AChecked) {
+void TBrowseModel::SetChecked(int ANode, bool AChecked)
+{
     TNode& node = FNodes[static_cast<size_t>(ANode)];
     if (node.Checked == AChecked)
         return;
@@ -52,7 +55,8 @@ void TBrowseModel::SetChecked(int ANode, bool AChecked) {
                          {Qt::CheckStateRole, Qt::BackgroundRole});
 }
 
-void TBrowseModel::Rebuild(const std::vector<int>& AVisible) {
+void TBrowseModel::Rebuild(const std::vector<int>& AVisible)
+{
     beginResetModel();
     FVisible = AVisible;
     std::fill(FRowOfNode.begin(), FRowOfNode.end(), -1);
@@ -61,7 +65,8 @@ void TBrowseModel::Rebuild(const std::vector<int>& AVisible) {
     endResetModel();
 }
 
-void TBrowseModel::ApplyFilter(qint32 AGroupId, const QString& ASearchText) {
+void TBrowseModel::ApplyFilter(qint32 AGroupId, const QString& ASearchText)
+{
     std::vector<int> visible;
     visible.reserve(FNodes.size());
     for (size_t i = 0; i < FNodes.size(); ++i) {
@@ -75,7 +80,8 @@ void TBrowseModel::ApplyFilter(qint32 AGroupId, const QString& ASearchText) {
     Rebuild(visible);
 }
 
-void TBrowseModel::ShowCheckedOnly() {
+void TBrowseModel::ShowCheckedOnly()
+{
     std::vector<int> visible;
     for (size_t i = 0; i < FNodes.size(); ++i) {
         FNodes[i].Visible = FNodes[i].Checked;
@@ -85,19 +91,23 @@ void TBrowseModel::ShowCheckedOnly() {
     Rebuild(visible);
 }
 
-int TBrowseModel::RowOfNode(int ANode) const {
+int TBrowseModel::RowOfNode(int ANode) const
+{
     return ANode < 0 || ANode >= NodeCount() ? -1 : FRowOfNode[static_cast<size_t>(ANode)];
 }
 
-int TBrowseModel::rowCount(const QModelIndex& AParent) const {
+int TBrowseModel::rowCount(const QModelIndex& AParent) const
+{
     return AParent.isValid() ? 0 : static_cast<int>(FVisible.size());
 }
 
-int TBrowseModel::columnCount(const QModelIndex& AParent) const {
+int TBrowseModel::columnCount(const QModelIndex& AParent) const
+{
     return AParent.isValid() ? 0 : ColumnCount;
 }
 
-QString TBrowseModel::CellText(const TRow& ARow, int AColumn) {
+QString TBrowseModel::CellText(const TRow& ARow, int AColumn)
+{
     switch (AColumn) {
     case colId:
         return QString::number(ARow.Id());
@@ -115,7 +125,8 @@ QString TBrowseModel::CellText(const TRow& ARow, int AColumn) {
     return {};
 }
 
-QVariant TBrowseModel::data(const QModelIndex& AIndex, int ARole) const {
+QVariant TBrowseModel::data(const QModelIndex& AIndex, int ARole) const
+{
     if (!AIndex.isValid() || AIndex.row() >= static_cast<int>(FVisible.size()))
         return {};
     const TNode& node = FNodes[static_cast<size_t>(FVisible[static_cast<size_t>(AIndex.row())])];
@@ -140,7 +151,8 @@ QVariant TBrowseModel::data(const QModelIndex& AIndex, int ARole) const {
     }
 }
 
-bool TBrowseModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole) {
+bool TBrowseModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole)
+{
     if (!AIndex.isValid() || AIndex.column() != colId || ARole != Qt::CheckStateRole)
         return false;
     const int node = FVisible[static_cast<size_t>(AIndex.row())];
@@ -149,14 +161,16 @@ bool TBrowseModel::setData(const QModelIndex& AIndex, const QVariant& AValue, in
     return true;
 }
 
-Qt::ItemFlags TBrowseModel::flags(const QModelIndex& AIndex) const {
+Qt::ItemFlags TBrowseModel::flags(const QModelIndex& AIndex) const
+{
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (AIndex.column() == colId)
         result |= Qt::ItemIsUserCheckable;
     return result;
 }
 
-QVariant TBrowseModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {
+QVariant TBrowseModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
     if (AOrientation != Qt::Horizontal)
         return {};
     if (ARole == Qt::DecorationRole && ASection == colId)

@@ -37,7 +37,8 @@ public:
 
     // Sets ticks directly, without tick events.
     void SetChecked(int ANode, bool AChecked);
-    void SetNodeSelected(int ANode, bool ASelected) {
+    void SetNodeSelected(int ANode, bool ASelected)
+    {
         FNodes[static_cast<size_t>(ANode)].Selected = ASelected;
     }
 

@@ -6,7 +6,8 @@
 
 TBrowseList::TBrowseList(QWidget* AParent) : QTreeView(AParent) {}
 
-QRect TBrowseList::CheckBoxRect(const QModelIndex& AIndex) const {
+QRect TBrowseList::CheckBoxRect(const QModelIndex& AIndex) const
+{
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(AIndex);
@@ -15,7 +16,8 @@ QRect TBrowseList::CheckBoxRect(const QModelIndex& AIndex) const {
     return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
 }
 
-bool TBrowseList::OnCheckBox(const QPoint& APos, QModelIndex* AIndex) const {
+bool TBrowseList::OnCheckBox(const QPoint& APos, QModelIndex* AIndex) const
+{
     const QModelIndex index = indexAt(APos);
     if (!index.isValid() || !(index.flags() & Qt::ItemIsUserCheckable))
         return false;
@@ -24,7 +26,8 @@ bool TBrowseList::OnCheckBox(const QPoint& APos, QModelIndex* AIndex) const {
     return CheckBoxRect(index).contains(APos);
 }
 
-void TBrowseList::mousePressEvent(QMouseEvent* AEvent) {
+void TBrowseList::mousePressEvent(QMouseEvent* AEvent)
+{
     QModelIndex index;
     if (AEvent->button() == Qt::LeftButton && OnCheckBox(AEvent->position().toPoint(), &index)) {
         FCheckPress = index;
@@ -35,7 +38,8 @@ void TBrowseList::mousePressEvent(QMouseEvent* AEvent) {
     QTreeView::mousePressEvent(AEvent);
 }
 
-void TBrowseList::mouseReleaseEvent(QMouseEvent* AEvent) {
+void TBrowseList::mouseReleaseEvent(QMouseEvent* AEvent)
+{
     if (FCheckPress.isValid()) {
         QModelIndex index;
         if (OnCheckBox(AEvent->position().toPoint(), &index) && index == FCheckPress) {
@@ -49,7 +53,8 @@ void TBrowseList::mouseReleaseEvent(QMouseEvent* AEvent) {
     QTreeView::mouseReleaseEvent(AEvent);
 }
 
-void TBrowseList::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+void TBrowseList::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
     // A quick second click on a tick box is a second tick change, not a double-click on the cell.
     QModelIndex index;
     if (AEvent->button() == Qt::LeftButton && OnCheckBox(AEvent->position().toPoint(), &index)) {
@@ -60,14 +65,16 @@ void TBrowseList::mouseDoubleClickEvent(QMouseEvent* AEvent) {
     QTreeView::mouseDoubleClickEvent(AEvent);
 }
 
-TBrowseHeader::TBrowseHeader(QWidget* AParent) : QHeaderView(Qt::Horizontal, AParent) {
+TBrowseHeader::TBrowseHeader(QWidget* AParent) : QHeaderView(Qt::Horizontal, AParent)
+{
     setSectionsClickable(true);
     setSectionsMovable(true);
     connect(this, &QHeaderView::sectionClicked, this,
             [this](int ALogicalIndex) { emit HeaderClicked(ALogicalIndex, FPressOnIcon); });
 }
 
-QRect TBrowseHeader::IconRect(int ALogicalIndex) const {
+QRect TBrowseHeader::IconRect(int ALogicalIndex) const
+{
     if (!model() || model()->headerData(ALogicalIndex, orientation(), Qt::DecorationRole).isNull())
         return {};
     const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
@@ -77,7 +84,8 @@ QRect TBrowseHeader::IconRect(int ALogicalIndex) const {
     return QRect(x, 0, margin * 2 + size + 4, height());
 }
 
-void TBrowseHeader::mousePressEvent(QMouseEvent* AEvent) {
+void TBrowseHeader::mousePressEvent(QMouseEvent* AEvent)
+{
     const QPoint pos = AEvent->position().toPoint();
     FPressOnIcon = IconRect(logicalIndexAt(pos)).contains(pos);
     QHeaderView::mousePressEvent(AEvent);

@@ -12,7 +12,8 @@ struct TWordColumns {
 constexpr TWordColumns Version1Columns{2, 4, 5, 6, 7, 8, 9, 10, -1, -1};
 constexpr TWordColumns Version2Columns{2, 7, 3, 9, 4, 8, 5, 10, 12, 11};
 
-QString GetGroupName(TWorkbookQuery& AGroups, qint32 AId) {
+QString GetGroupName(TWorkbookQuery& AGroups, qint32 AId)
+{
     for (AGroups.First(); !AGroups.Eof(); AGroups.Next())
         if (AGroups.FieldAsInteger(0) == AId)
             return AGroups.FieldAsString(1);
@@ -21,7 +22,8 @@ QString GetGroupName(TWorkbookQuery& AGroups, qint32 AId) {
 
 } // namespace
 
-void LoadVocabulary(TWorkbookConnection& AConnection, int ADatabaseVersion, TVocabulary& AVocabulary) {
+void LoadVocabulary(TWorkbookConnection& AConnection, int ADatabaseVersion, TVocabulary& AVocabulary)
+{
     const TWordColumns& columns = ADatabaseVersion == 2 ? Version2Columns : Version1Columns;
 
     TWorkbookQuery groups(AConnection);

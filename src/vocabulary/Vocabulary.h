@@ -74,7 +74,8 @@ struct TGroupEntry {
 using TRowList = QList<TRow*>;
 
 // The text shown for the all-groups entry.
-inline QString AllGroupsCaption() {
+inline QString AllGroupsCaption()
+{
     return QStringLiteral("(wszystko)");
 }
 

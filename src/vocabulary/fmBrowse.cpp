@@ -23,7 +23,8 @@
 namespace {
 
 QToolButton* MakeToolButton(QWidget* ABar, const char* AName, const QString& ACaption,
-                            QStyle::StandardPixmap AIcon) {
+                            QStyle::StandardPixmap AIcon)
+{
     auto* button = new QToolButton(ABar);
     button->setObjectName(QLatin1String(AName));
     button->setText(ACaption);
@@ -37,7 +38,8 @@ QToolButton* MakeToolButton(QWidget* ABar, const char* AName, const QString& ACa
 }
 
 // Trimmed of spaces and control characters at both ends, then ASCII-upper-cased.
-QString SearchText(const QString& AText) {
+QString SearchText(const QString& AText)
+{
     qsizetype begin = 0;
     qsizetype end = AText.size();
     while (begin < end && AText[begin].unicode() <= ' ')
@@ -51,7 +53,8 @@ QString SearchText(const QString& AText) {
 
 TframeBrowse::TframeBrowse(QWidget* AOwner, const QString& AAppDir, TMediaPlayer* APlayer)
     : QWidget(AOwner), FAppDir(AAppDir), FConnection(std::make_unique<TWorkbookConnection>()),
-      FModel(new TBrowseModel(this)), mp1(APlayer ? APlayer : new TQtMediaPlayer()) {
+      FModel(new TBrowseModel(this)), mp1(APlayer ? APlayer : new TQtMediaPlayer())
+{
     setObjectName(QStringLiteral("frameBrowse"));
     mp1->setParent(this);
     mp1->setObjectName(QStringLiteral("mp1"));
@@ -159,11 +162,13 @@ TframeBrowse::TframeBrowse(QWidget* AOwner, const QString& AAppDir, TMediaPlayer
     vtListFocusChanged();
 }
 
-TframeBrowse::~TframeBrowse() {
+TframeBrowse::~TframeBrowse()
+{
     mp1->Close();
 }
 
-void TframeBrowse::Load() {
+void TframeBrowse::Load()
+{
     if (FDatabaseVersion == 1)
         vtList->setColumnHidden(TBrowseModel::colComment, true);
     TVocabulary vocabulary;
@@ -177,7 +182,8 @@ void TframeBrowse::Load() {
     Adopt(std::move(vocabulary));
 }
 
-void TframeBrowse::Adopt(TVocabulary&& AVocabulary) {
+void TframeBrowse::Adopt(TVocabulary&& AVocabulary)
+{
     const QSignalBlocker blocker(cmbGroup);
     for (auto& group : AVocabulary.Groups) {
         FGroups.push_back(std::make_unique<TGroup>(group.Id));
@@ -189,12 +195,14 @@ void TframeBrowse::Adopt(TVocabulary&& AVocabulary) {
     UpdateSelectedCount();
 }
 
-void TframeBrowse::SetGenerator(QWidget* AValue) {
+void TframeBrowse::SetGenerator(QWidget* AValue)
+{
     FGenerator = AValue;
     FGeneratorCounter = AValue ? AValue->findChild<QLabel*>(QStringLiteral("lbl11")) : nullptr;
 }
 
-TRowList TframeBrowse::SelectedRows() const {
+TRowList TframeBrowse::SelectedRows() const
+{
     TRowList rows;
     for (int node = 0; node < FModel->NodeCount(); ++node)
         if (FModel->IsChecked(node))
@@ -202,7 +210,8 @@ TRowList TframeBrowse::SelectedRows() const {
     return rows;
 }
 
-TRowList TframeBrowse::WordsByGroup(const TGroup& AGroup) const {
+TRowList TframeBrowse::WordsByGroup(const TGroup& AGroup) const
+{
     TRowList rows;
     for (int node = 0; node < FModel->NodeCount(); ++node)
         if (AGroup.Id() == 0 || FModel->GetRow(node)->GroupId() == AGroup.Id())
@@ -210,14 +219,16 @@ TRowList TframeBrowse::WordsByGroup(const TGroup& AGroup) const {
     return rows;
 }
 
-QList<TGroupEntry> TframeBrowse::Groups() const {
+QList<TGroupEntry> TframeBrowse::Groups() const
+{
     QList<TGroupEntry> groups;
     for (int i = 0; i < cmbGroup->count(); ++i)
         groups.append({cmbGroup->itemText(i), static_cast<TGroup*>(cmbGroup->itemData(i).value<void*>())});
     return groups;
 }
 
-int TframeBrowse::FocusedNode() const {
+int TframeBrowse::FocusedNode() const
+{
     const QModelIndex current = vtList->currentIndex();
     return current.isValid() ? FModel->NodeOfRow(current.row()) : -1;
 }
@@ -225,13 +236,15 @@ int TframeBrowse::FocusedNode() const {
 // ---------------------------------------------------------------------------------------------
 // Filter, ticks and counters
 
-void TframeBrowse::cmbGroupChange() {
+void TframeBrowse::cmbGroupChange()
+{
     const auto* group = static_cast<TGroup*>(cmbGroup->currentData().value<void*>());
     FModel->ApplyFilter(group ? group->Id() : 0, SearchText(edtFindText->text()));
     FocusFirstVisible();
 }
 
-void TframeBrowse::toolbtn5Click() {
+void TframeBrowse::toolbtn5Click()
+{
     const bool down = btn1->isChecked();
     cmbGroup->setEnabled(!down);
     edtFindText->setEnabled(!down);
@@ -243,7 +256,8 @@ void TframeBrowse::toolbtn5Click() {
     }
 }
 
-void TframeBrowse::FocusFirstVisible() {
+void TframeBrowse::FocusFirstVisible()
+{
     if (FModel->VisibleCount() == 0) {
         vtList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         vtListFocusChanged();
@@ -252,7 +266,8 @@ void TframeBrowse::FocusFirstVisible() {
     SetFocusedNode(FModel->NodeOfRow(0), true);
 }
 
-void TframeBrowse::SetFocusedNode(int ANode, bool AAddToSelection) {
+void TframeBrowse::SetFocusedNode(int ANode, bool AAddToSelection)
+{
     const int row = FModel->RowOfNode(ANode);
     if (row < 0)
         return;
@@ -263,7 +278,8 @@ void TframeBrowse::SetFocusedNode(int ANode, bool AAddToSelection) {
     vtList->scrollTo(index);
 }
 
-void TframeBrowse::vtListChecked(int ANode) {
+void TframeBrowse::vtListChecked(int ANode)
+{
     const bool checked = FModel->IsChecked(ANode);
     for (int node = 0; node < FModel->NodeCount(); ++node)
         if (FModel->IsNodeSelected(node))
@@ -272,7 +288,8 @@ void TframeBrowse::vtListChecked(int ANode) {
     UpdateSelectedCount();
 }
 
-void TframeBrowse::vtListHeaderClick(int AColumn, bool AIconHit) {
+void TframeBrowse::vtListHeaderClick(int AColumn, bool AIconHit)
+{
     if (AIconHit && AColumn == TBrowseModel::colId) {
         CheckAllVisible(FTickAllTag == 0);
         FTickAllTag = FTickAllTag == 0 ? 1 : 0;
@@ -280,26 +297,30 @@ void TframeBrowse::vtListHeaderClick(int AColumn, bool AIconHit) {
     UpdateSelectedCount();
 }
 
-void TframeBrowse::CheckAllVisible(bool AChecked) {
+void TframeBrowse::CheckAllVisible(bool AChecked)
+{
     for (int row = 0; row < FModel->VisibleCount(); ++row)
         FModel->SetChecked(FModel->NodeOfRow(row), AChecked);
     vtList->viewport()->update();
 }
 
-void TframeBrowse::UpdateSelectedCount() {
+void TframeBrowse::UpdateSelectedCount()
+{
     const int count = SelectedCount();
     btn1->setText(QStringLiteral("Pokaż wybrane (%1)").arg(count));
     if (FGeneratorCounter)
         FGeneratorCounter->setText(QStringLiteral("Ilość wybranych słówek: %1").arg(count));
 }
 
-void TframeBrowse::vtListFocusChanged() {
+void TframeBrowse::vtListFocusChanged()
+{
     const bool focused = vtList->currentIndex().isValid();
     for (QToolButton* button : {toolbtn1, toolbtn2, toolbtn3, toolbtn6, toolbtn7})
         button->setEnabled(focused);
 }
 
-void TframeBrowse::SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected) {
+void TframeBrowse::SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected)
+{
     if (FSyncingSelection)
         return;
     for (const QItemSelectionRange& range : ADeselected)
@@ -310,7 +331,8 @@ void TframeBrowse::SelectionChanged(const QItemSelection& ASelected, const QItem
             FModel->SetNodeSelected(FModel->NodeOfRow(row), true);
 }
 
-void TframeBrowse::SyncSelectionToView() {
+void TframeBrowse::SyncSelectionToView()
+{
     // The view lost its selection with the reset; give back the selection of the visible entries.
     QItemSelection selection;
     const int rows = FModel->VisibleCount();
@@ -329,7 +351,8 @@ void TframeBrowse::SyncSelectionToView() {
     FSyncingSelection = false;
 }
 
-bool TframeBrowse::eventFilter(QObject* AWatched, QEvent* AEvent) {
+bool TframeBrowse::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
     if (AWatched == vtList && AEvent->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(AEvent);
         const int node = FocusedNode();
@@ -349,16 +372,19 @@ bool TframeBrowse::eventFilter(QObject* AWatched, QEvent* AEvent) {
 // ---------------------------------------------------------------------------------------------
 // Playback
 
-void TframeBrowse::PlayMP3(const QString& AFileName) {
+void TframeBrowse::PlayMP3(const QString& AFileName)
+{
     PlayFiles({AFileName});
 }
 
-void TframeBrowse::PlayFiles(const QStringList& AFileNames) {
+void TframeBrowse::PlayFiles(const QStringList& AFileNames)
+{
     FPlayList = AFileNames;
     PlayNext();
 }
 
-void TframeBrowse::PlayNext() {
+void TframeBrowse::PlayNext()
+{
     QString fileName;
     while (!FPlayList.isEmpty()) {
         fileName = GetMP3Dir() + FPlayList.constFirst();
@@ -385,36 +411,43 @@ void TframeBrowse::PlayNext() {
     QApplication::restoreOverrideCursor();
 }
 
-void TframeBrowse::mp1Notify() {
+void TframeBrowse::mp1Notify()
+{
     if (mp1->IsPlaying() && mp1->Position() == mp1->Length())
         PlayNext();
     mp1->ReArmNotify();
 }
 
-void TframeBrowse::toolbtn1Click() {
+void TframeBrowse::toolbtn1Click()
+{
     if (const int node = FocusedNode(); node >= 0)
         PlayMP3(GetRow(node)->WordOrgMP3());
 }
 
-void TframeBrowse::toolbtn2Click() {
+void TframeBrowse::toolbtn2Click()
+{
     if (const int node = FocusedNode(); node >= 0)
         PlayMP3(GetRow(node)->SentenceOrgMP3());
 }
 
-void TframeBrowse::toolbtn6Click() {
+void TframeBrowse::toolbtn6Click()
+{
     if (const int node = FocusedNode(); node >= 0)
         PlayFiles({GetRow(node)->WordOrgMP3(), GetRow(node)->WordTranslateMP3()});
 }
 
-void TframeBrowse::toolbtn3Click() {
+void TframeBrowse::toolbtn3Click()
+{
     StepVisible(+1);
 }
 
-void TframeBrowse::toolbtn7Click() {
+void TframeBrowse::toolbtn7Click()
+{
     StepVisible(-1);
 }
 
-void TframeBrowse::StepVisible(int ADirection) {
+void TframeBrowse::StepVisible(int ADirection)
+{
     const int node = FocusedNode();
     if (node < 0)
         return;
@@ -427,7 +460,8 @@ void TframeBrowse::StepVisible(int ADirection) {
     toolbtn6Click();
 }
 
-void TframeBrowse::vtListColumnDblClick(int AColumn) {
+void TframeBrowse::vtListColumnDblClick(int AColumn)
+{
     const int node = FocusedNode();
     if (node < 0)
         return;

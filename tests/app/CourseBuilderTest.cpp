@@ -13,7 +13,8 @@
 
 namespace {
 
-TEST(CourseBuilder, RecordingNames) {
+TEST(CourseBuilder, RecordingNames)
+{
     struct TCase {
         int Id;
         TRecordingKind Kind;
@@ -34,7 +35,8 @@ TEST(CourseBuilder, RecordingNames) {
             << c.Id << " " << c.Text.toStdString();
 }
 
-TEST(CourseBuilder, Mp3FormatsLameCanWrite) {
+TEST(CourseBuilder, Mp3FormatsLameCanWrite)
+{
     struct TCase {
         int Bitrate;
         int SampleRate;
@@ -52,7 +54,8 @@ TEST(CourseBuilder, Mp3FormatsLameCanWrite) {
     }
 }
 
-TCourseSource SampleSource() {
+TCourseSource SampleSource()
+{
     TCourseSource source;
     source.Groups = {{5, QStringLiteral("Dom")}, {2, QStringLiteral("Jedzenie – „owoce”")}, {9, QString()}};
     source.Cards = {
@@ -70,7 +73,8 @@ TCourseSource SampleSource() {
 
 class CourseWorkbook : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(FDir.isValid());
         ASSERT_TRUE(QDir(FDir.path()).mkpath(QStringLiteral("img")));
         QImage picture(40, 56, QImage::Format_RGB32);
@@ -80,7 +84,8 @@ protected:
     QTemporaryDir FDir;
 };
 
-TEST_F(CourseWorkbook, ReadsBackAsTheProgramReadsIt) {
+TEST_F(CourseWorkbook, ReadsBackAsTheProgramReadsIt)
+{
     const TCourseSource source = SampleSource();
     const TCourseSettings settings =
         CourseSettingsFor(source, QStringLiteral("Kurs próbny"), QStringLiteral("img/header.png"));
@@ -138,7 +143,8 @@ TEST_F(CourseWorkbook, ReadsBackAsTheProgramReadsIt) {
     EXPECT_NO_THROW(VerifyCourseWorkbook(workbook, source, settings, FDir.path()));
 }
 
-TEST_F(CourseWorkbook, SentenceFlagsFollowTheTexts) {
+TEST_F(CourseWorkbook, SentenceFlagsFollowTheTexts)
+{
     TCourseSource source = SampleSource();
     for (TCourseCard& card : source.Cards)
         card.SentenceTranslate.clear();
@@ -163,7 +169,8 @@ TEST_F(CourseWorkbook, SentenceFlagsFollowTheTexts) {
 }
 
 // The read-back check must catch a workbook that differs from its source.
-TEST_F(CourseWorkbook, VerificationCatchesDifferences) {
+TEST_F(CourseWorkbook, VerificationCatchesDifferences)
+{
     const TCourseSource source = SampleSource();
     const TCourseSettings settings =
         CourseSettingsFor(source, QStringLiteral("T"), QStringLiteral("img/header.png"));

@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(CourseSource, ParseDelimitedSplitsFieldsAndRecords) {
+TEST(CourseSource, ParseDelimitedSplitsFieldsAndRecords)
+{
     struct TCase {
         const char* Name;
         QString Text;
@@ -47,7 +48,8 @@ TEST(CourseSource, ParseDelimitedSplitsFieldsAndRecords) {
     }
 }
 
-TEST(CourseSource, ParseDelimitedReportsAnOpenQuoteWithItsLine) {
+TEST(CourseSource, ParseDelimitedReportsAnOpenQuoteWithItsLine)
+{
     try {
         ParseDelimited(QStringLiteral("a,b\nc,\"open\nstill open"), QLatin1Char(','));
         FAIL() << "no error";
@@ -56,7 +58,8 @@ TEST(CourseSource, ParseDelimitedReportsAnOpenQuoteWithItsLine) {
     }
 }
 
-TEST(CourseSource, DetectSeparatorFromNameOrHeader) {
+TEST(CourseSource, DetectSeparatorFromNameOrHeader)
+{
     struct TCase {
         const char* FileName;
         QString Text;
@@ -77,7 +80,8 @@ TEST(CourseSource, DetectSeparatorFromNameOrHeader) {
 
 const QByteArray Header = "group id,group name,word,translation,sentence,sentence translation,comment\n";
 
-TEST(CourseSource, ReadsCardsAndGroups) {
+TEST(CourseSource, ReadsCardsAndGroups)
+{
     const QByteArray data = "\xEF\xBB\xBF" + Header +
                             "2,Dom,house,dom,\"It's a big house, isn't it?\",To duży dom.,\n"
                             "2,,window,okno,,,\n"
@@ -108,7 +112,8 @@ TEST(CourseSource, ReadsCardsAndGroups) {
     EXPECT_EQ(source.Groups[2].Name, QStringLiteral("Praca")); // named on a later row
 }
 
-TEST(CourseSource, ReadsSemicolonsAndTabs) {
+TEST(CourseSource, ReadsSemicolonsAndTabs)
+{
     const QByteArray semicolons = "id;name;word;translation;sentence;sentence translation;comment\r\n"
                                   "1;A;one, two;raz, dwa;;;\r\n";
     const TCourseSource a = ParseCourseSource(semicolons, QStringLiteral("course.csv"));
@@ -121,7 +126,8 @@ TEST(CourseSource, ReadsSemicolonsAndTabs) {
     EXPECT_EQ(b.Cards[0].WordOrg, QStringLiteral("one; two"));
 }
 
-TEST(CourseSource, ReportsEveryBadRowWithItsLine) {
+TEST(CourseSource, ReportsEveryBadRowWithItsLine)
+{
     struct TCase {
         const char* Name;
         QByteArray Data;
@@ -165,7 +171,8 @@ TEST(CourseSource, ReportsEveryBadRowWithItsLine) {
     }
 }
 
-TEST(CourseSource, LongReportsAreCut) {
+TEST(CourseSource, LongReportsAreCut)
+{
     QByteArray data = Header;
     for (int i = 0; i < 30; ++i)
         data += "x,A,w,,,,\n";

@@ -8,14 +8,16 @@
 
 namespace {
 
-QByteArray Encrypt(const QByteArray& APlain, TCryptKey AKey = DatabaseKey) {
+QByteArray Encrypt(const QByteArray& APlain, TCryptKey AKey = DatabaseKey)
+{
     QByteArray out(APlain.size(), '\0');
     const auto n = static_cast<uint32_t>(APlain.size());
     EXPECT_TRUE(EncryptBuffer(APlain.constData(), n, out.data(), AKey, n));
     return out;
 }
 
-QByteArray Decrypt(const QByteArray& ACipher, TCryptKey AKey = DatabaseKey) {
+QByteArray Decrypt(const QByteArray& ACipher, TCryptKey AKey = DatabaseKey)
+{
     QByteArray out(ACipher.size(), '\0');
     const auto n = static_cast<uint32_t>(ACipher.size());
     EXPECT_TRUE(DecryptBuffer(ACipher.constData(), n, out.data(), AKey, n));
@@ -24,14 +26,16 @@ QByteArray Decrypt(const QByteArray& ACipher, TCryptKey AKey = DatabaseKey) {
 
 } // namespace
 
-TEST(DbCipher, KeyIsTheStoredConstant) {
+TEST(DbCipher, KeyIsTheStoredConstant)
+{
     // Stored as three little-endian words and two more bytes: 0x41A1158C:0x91744840.
     EXPECT_EQ(DatabaseKey.Multiplier, 0x158C);
     EXPECT_EQ(DatabaseKey.Increment, 0x41A1);
     EXPECT_EQ(DatabaseKey.Seed, 0x4840);
 }
 
-TEST(DbCipher, KnownAnswers) {
+TEST(DbCipher, KnownAnswers)
+{
     // Worked out by hand-written reference code of the state update, independent of ours.
     struct TCase {
         QByteArray Plain;
@@ -49,7 +53,8 @@ TEST(DbCipher, KnownAnswers) {
     }
 }
 
-TEST(DbCipher, DecryptInvertsEncryptForAnyBytesAndKeys) {
+TEST(DbCipher, DecryptInvertsEncryptForAnyBytesAndKeys)
+{
     std::mt19937 random(12345);
     for (int round = 0; round < 50; ++round) {
         QByteArray plain(static_cast<qsizetype>(random() % 5000), '\0');
@@ -63,7 +68,8 @@ TEST(DbCipher, DecryptInvertsEncryptForAnyBytesAndKeys) {
     }
 }
 
-TEST(DbCipher, EmptyBufferIsTrueAndDifferentLengthsAreFalse) {
+TEST(DbCipher, EmptyBufferIsTrueAndDifferentLengthsAreFalse)
+{
     char dest[4] = {'a', 'b', 'c', 'd'};
     EXPECT_TRUE(EncryptBuffer("", 0, dest, DatabaseKey, 0));
     EXPECT_TRUE(DecryptBuffer("", 0, dest, DatabaseKey, 0));
@@ -74,7 +80,8 @@ TEST(DbCipher, EmptyBufferIsTrueAndDifferentLengthsAreFalse) {
     EXPECT_EQ(std::string(dest, 4), "abcd") << "nothing is written when the lengths differ";
 }
 
-TEST(DbCipher, DamagedByteDisturbsTheFollowingBytes) {
+TEST(DbCipher, DamagedByteDisturbsTheFollowingBytes)
+{
     QByteArray plain(4000, '\0');
     for (int i = 0; i < plain.size(); ++i)
         plain[i] = static_cast<char>((i * 7919) >> 3);
@@ -92,7 +99,8 @@ TEST(DbCipher, DamagedByteDisturbsTheFollowingBytes) {
     EXPECT_GT(changed, 5);
 }
 
-TEST(DbCipher, CryptFileRoundTripsAndReportsMissingSource) {
+TEST(DbCipher, CryptFileRoundTripsAndReportsMissingSource)
+{
     QTemporaryDir dir;
     const QString plain = dir.filePath("plain.xls"), coded = dir.filePath("db.dat"),
                   back = dir.filePath("back.xls");

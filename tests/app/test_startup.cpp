@@ -36,12 +36,14 @@ struct TStartup {
     std::unique_ptr<TfrmMain> Window;
 
     explicit TStartup(const TTestCourse& ACourse, const QStringList& AArguments = {"LernadoCD"},
-                      TSkinManager* ASkins = nullptr) {
+                      TSkinManager* ASkins = nullptr)
+    {
         QCoreApplication::setApplicationName("Morvin - Lernado CD");
         Window = std::make_unique<TfrmMain>(ACourse.Dir(), AArguments, ASkins, new TFakeMediaPlayer);
     }
     bool TempWorkbookExists() const { return QFileInfo::exists(GetTempDBFileName()); }
-    QStringList GroupTexts() const {
+    QStringList GroupTexts() const
+    {
         QStringList texts;
         for (int i = 0; i < Window->Browse()->cmbGroup->count(); ++i)
             texts << Window->Browse()->cmbGroup->itemText(i);
@@ -51,7 +53,8 @@ struct TStartup {
 
 } // namespace
 
-TEST(Startup, OldFormatSwitchAndConnectionString) {
+TEST(Startup, OldFormatSwitchAndConnectionString)
+{
     struct TCase {
         QStringList Arguments;
         bool OldFormat;
@@ -73,7 +76,8 @@ TEST(Startup, OldFormatSwitchAndConnectionString) {
     EXPECT_EQ(BuildConnectionString("/t/lekeltmpDB.dat", false), "Provider=Microsoft.ACE.OLEDB.12.0" + tail);
 }
 
-TEST(Startup, TemporaryWorkbookNameHasOneSeparator) {
+TEST(Startup, TemporaryWorkbookNameHasOneSeparator)
+{
     TPrivateTempDir temp;
     EXPECT_TRUE(GetTempDir().endsWith('/'));
     EXPECT_EQ(GetTempDBFileName(), temp.Path() + "lekeltmpDB.dat");
@@ -81,7 +85,8 @@ TEST(Startup, TemporaryWorkbookNameHasOneSeparator) {
     EXPECT_EQ(GetDBFileName("/course/"), "/course/db.dat");
 }
 
-TEST(Startup, DecodedWorkbookIsPrivateAndNeverFollowsAPlantedLink) {
+TEST(Startup, DecodedWorkbookIsPrivateAndNeverFollowsAPlantedLink)
+{
     TTestCourse course("course_v2.xls");
     TPrivateTempDir temp;
     // Someone plants a link under the temporary name, pointing at a file of the user's.
@@ -103,7 +108,8 @@ TEST(Startup, DecodedWorkbookIsPrivateAndNeverFollowsAPlantedLink) {
     EXPECT_FALSE(QFileInfo::exists(GetTempDBFileName()));
 }
 
-TEST(Startup, VersionTwoCourseFillsTheWindow) {
+TEST(Startup, VersionTwoCourseFillsTheWindow)
+{
     TTestCourse course("course_v2.xls");
     TStartup startup(course);
     TfrmMain& window = *startup.Window;
@@ -137,7 +143,8 @@ TEST(Startup, VersionTwoCourseFillsTheWindow) {
         EXPECT_FALSE(control->isHidden()) << control->objectName().toStdString();
 }
 
-TEST(Startup, VersionOneCourseHidesCommentsAndKeepsTheCaption) {
+TEST(Startup, VersionOneCourseHidesCommentsAndKeepsTheCaption)
+{
     TTestCourse course("course_v1.xls", false);
     TStartup startup(course);
     TfrmMain& window = *startup.Window;
@@ -152,7 +159,8 @@ TEST(Startup, VersionOneCourseHidesCommentsAndKeepsTheCaption) {
     EXPECT_TRUE(window.Generate()->chkAddComment->isHidden());
 }
 
-TEST(Startup, FlagsOtherThanUpperCaseTakAreOff) {
+TEST(Startup, FlagsOtherThanUpperCaseTakAreOff)
+{
     // Rows 3 and 4 say "tak" and "Tak"; the title row comes twice and the later one wins.
     TTestCourse course("course_odd.xls");
     TStartup startup(course);
@@ -166,7 +174,8 @@ TEST(Startup, FlagsOtherThanUpperCaseTakAreOff) {
         EXPECT_TRUE(control->isHidden()) << control->objectName().toStdString();
 }
 
-TEST(Startup, BadInputShowsOneErrorOpensTheWindowAndLeavesNoDecodedWorkbook) {
+TEST(Startup, BadInputShowsOneErrorOpensTheWindowAndLeavesNoDecodedWorkbook)
+{
     struct TCase {
         const char* Name;
         QString Workbook;    // fixture to encode, empty for none
@@ -205,7 +214,8 @@ TEST(Startup, BadInputShowsOneErrorOpensTheWindowAndLeavesNoDecodedWorkbook) {
     }
 }
 
-TEST(Startup, PageButtonsSwitchPages) {
+TEST(Startup, PageButtonsSwitchPages)
+{
     TTestCourse course("course_v2.xls");
     TStartup startup(course);
     TfrmMain& window = *startup.Window;
@@ -224,7 +234,8 @@ TEST(Startup, PageButtonsSwitchPages) {
     EXPECT_EQ(window.pgc1->currentWidget(), window.tsBrowse);
 }
 
-TEST(Startup, SkinChoiceMapsItemsToSkins) {
+TEST(Startup, SkinChoiceMapsItemsToSkins)
+{
     TTestCourse course("course_v2.xls");
     TSkinManager skins(*qApp);
     TStartup startup(course, {"LernadoCD"}, &skins);
@@ -246,7 +257,8 @@ TEST(Startup, SkinChoiceMapsItemsToSkins) {
     qApp->setStyleSheet(QString());
 }
 
-TEST(Startup, MainWindowCaptions) {
+TEST(Startup, MainWindowCaptions)
+{
     TTestCourse course("course_v2.xls");
     TStartup startup(course);
     TfrmMain& window = *startup.Window;

@@ -21,7 +21,8 @@ struct THeader {
     int Emphasis = 0;
 };
 
-inline QByteArray HeaderBytes(const THeader& AHeader) {
+inline QByteArray HeaderBytes(const THeader& AHeader)
+{
     QByteArray bytes(4, '\0');
     bytes[0] = char(0xFF);
     bytes[1] = char(0xE0 | (AHeader.Version << 3) | (AHeader.Layer << 1) | (AHeader.Crc ? 0 : 1));
@@ -32,11 +33,13 @@ inline QByteArray HeaderBytes(const THeader& AHeader) {
 }
 
 // A frame of ALength bytes; the body holds neither a sync byte nor zero bytes.
-inline QByteArray FrameBytes(const THeader& AHeader, int ALength) {
+inline QByteArray FrameBytes(const THeader& AHeader, int ALength)
+{
     return HeaderBytes(AHeader) + QByteArray(ALength - 4, 'U');
 }
 
-inline QByteArray FramesBytes(const THeader& AHeader, int ALength, int ACount) {
+inline QByteArray FramesBytes(const THeader& AHeader, int ALength, int ACount)
+{
     QByteArray bytes;
     for (int i = 0; i < ACount; ++i)
         bytes += FrameBytes(AHeader, ALength);
@@ -44,13 +47,15 @@ inline QByteArray FramesBytes(const THeader& AHeader, int ALength, int ACount) {
 }
 
 // Constant-bit-rate audio of exactly ASize bytes: whole frames, the last one cut short.
-inline QByteArray CbrAudio(const THeader& AHeader, int ALength, qsizetype ASize) {
+inline QByteArray CbrAudio(const THeader& AHeader, int ALength, qsizetype ASize)
+{
     QByteArray bytes = FramesBytes(AHeader, ALength, int(ASize / ALength) + 1);
     bytes.truncate(ASize);
     return bytes;
 }
 
-inline void PutBigEndian32(QByteArray& AData, qsizetype AAt, uint32_t AValue) {
+inline void PutBigEndian32(QByteArray& AData, qsizetype AAt, uint32_t AValue)
+{
     AData[AAt] = char(AValue >> 24);
     AData[AAt + 1] = char(AValue >> 16);
     AData[AAt + 2] = char(AValue >> 8);
@@ -61,7 +66,8 @@ inline void PutBigEndian32(QByteArray& AData, qsizetype AAt, uint32_t AValue) {
 // start with all four fields (frames, bytes, 100-byte table, quality) and an encoder string.
 inline QByteArray XingFrame(const THeader& AHeader, int ALength, int AOffset, uint32_t AFrames,
                             uint32_t ABytes, uint8_t AScale, const QByteArray& AVendor,
-                            const char* AId = "Xing", uint8_t AFlags = 0x0F) {
+                            const char* AId = "Xing", uint8_t AFlags = 0x0F)
+{
     QByteArray frame = HeaderBytes(AHeader) + QByteArray(ALength - 4, '\0');
     frame.replace(AOffset, 4, AId);
     frame[AOffset + 7] = char(AFlags);
@@ -89,7 +95,8 @@ inline QByteArray XingFrame(const THeader& AHeader, int ALength, int AOffset, ui
 
 // A Fraunhofer header frame: "VBRI" at AOffset, version 1, delay, quality, bytes, frames.
 inline QByteArray VbriFrame(const THeader& AHeader, int ALength, int AOffset, uint32_t AFrames,
-                            uint32_t ABytes, uint8_t AScale) {
+                            uint32_t ABytes, uint8_t AScale)
+{
     QByteArray frame = HeaderBytes(AHeader) + QByteArray(ALength - 4, '\0');
     frame.replace(AOffset, 4, "VBRI");
     frame[AOffset + 5] = 1;
@@ -100,7 +107,8 @@ inline QByteArray VbriFrame(const THeader& AHeader, int ALength, int AOffset, ui
 }
 
 // An ID3v2 tag of ABodySize bytes after its header (the body is zero padding unless given).
-inline QByteArray ID3v2Tag(int AVersion, qsizetype ABodySize, const QByteArray& ABody = QByteArray()) {
+inline QByteArray ID3v2Tag(int AVersion, qsizetype ABodySize, const QByteArray& ABody = QByteArray())
+{
     QByteArray tag("ID3");
     tag += char(AVersion);
     tag += char(0);
@@ -115,7 +123,8 @@ inline QByteArray ID3v2Tag(int AVersion, qsizetype ABodySize, const QByteArray& 
 }
 
 // An ID3v2.3 frame: identifier, big-endian size, two flag bytes, data.
-inline QByteArray ID3v23Frame(const char* AId, const QByteArray& AData) {
+inline QByteArray ID3v23Frame(const char* AId, const QByteArray& AData)
+{
     QByteArray frame(AId);
     frame += QByteArray(6, '\0');
     PutBigEndian32(frame, 4, uint32_t(AData.size()));
@@ -124,7 +133,8 @@ inline QByteArray ID3v23Frame(const char* AId, const QByteArray& AData) {
 
 // An ID3v1 block; ATrackByte125/126 decide between versions 1.0 and 1.1.
 inline QByteArray ID3v1Block(const QByteArray& ATitle, const QByteArray& AComment30, uint8_t AByte125,
-                             uint8_t AByte126, uint8_t AGenre) {
+                             uint8_t AByte126, uint8_t AGenre)
+{
     QByteArray block("TAG");
     block += ATitle.leftJustified(30, '\0', true);
     block += QByteArray("Artist").leftJustified(30, '\0');

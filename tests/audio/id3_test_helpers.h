@@ -13,12 +13,14 @@
 #include <stdexcept>
 
 // A result code's name, printable by the test framework.
-inline std::string ErrorName(TMP3Error AError) {
+inline std::string ErrorName(TMP3Error AError)
+{
     return MP3ErrorName(AError).toStdString();
 }
 
 // "FF 00 E0" as bytes; text in quotes inside the string is taken literally: "00 'Title'".
-inline QByteArray HexBytes(const char* AHex) {
+inline QByteArray HexBytes(const char* AHex)
+{
     QByteArray result;
     const QByteArray text(AHex);
     for (qsizetype i = 0; i < text.size();) {
@@ -39,7 +41,8 @@ inline QByteArray HexBytes(const char* AHex) {
 
 // A frame as stored: identifier, size field of the version, flags, then ABody as it is.
 inline QByteArray FrameBytes(int AVersion, const QByteArray& AID, const QByteArray& ABody,
-                             std::uint8_t AStatus = 0, std::uint8_t AFormat = 0) {
+                             std::uint8_t AStatus = 0, std::uint8_t AFormat = 0)
+{
     QByteArray frame = AID;
     const auto size = static_cast<std::uint32_t>(ABody.size());
     if (AVersion == 2) {
@@ -59,7 +62,8 @@ inline QByteArray FrameBytes(int AVersion, const QByteArray& AID, const QByteArr
 }
 
 // A tag header declaring ABody plus APadding zero bytes, followed by them.
-inline QByteArray TagBytes(int AVersion, std::uint8_t AFlags, const QByteArray& ABody, int APadding = 0) {
+inline QByteArray TagBytes(int AVersion, std::uint8_t AFlags, const QByteArray& ABody, int APadding = 0)
+{
     const auto size = static_cast<std::uint32_t>(ABody.size() + APadding);
     QByteArray tag("ID3", 3);
     tag += static_cast<char>(AVersion);
@@ -72,7 +76,8 @@ inline QByteArray TagBytes(int AVersion, std::uint8_t AFlags, const QByteArray& 
 
 // MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each) with a pseudo-random payload,
 // so a moved or cut byte shows.
-inline QByteArray AudioBytes(int AFrames, std::uint32_t ASeed = 1) {
+inline QByteArray AudioBytes(int AFrames, std::uint32_t ASeed = 1)
+{
     QByteArray audio;
     std::uint32_t state = ASeed;
     for (int f = 0; f < AFrames; ++f) {
@@ -87,7 +92,8 @@ inline QByteArray AudioBytes(int AFrames, std::uint32_t ASeed = 1) {
 
 // Reads one frame of AVersion from the start of ABytes; AConsumed receives the bytes used.
 inline std::unique_ptr<TID3v2Frame> ReadFrame(int AVersion, const QByteArray& ABytes, bool* AOk = nullptr,
-                                              qint64* AConsumed = nullptr) {
+                                              qint64* AConsumed = nullptr)
+{
     QByteArray data = ABytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -101,7 +107,8 @@ inline std::unique_ptr<TID3v2Frame> ReadFrame(int AVersion, const QByteArray& AB
     return frame;
 }
 
-inline QByteArray WrittenFrame(TID3v2Frame& AFrame, bool AUnsynced = false) {
+inline QByteArray WrittenFrame(TID3v2Frame& AFrame, bool AUnsynced = false)
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     const bool ok = AUnsynced ? AFrame.WriteUnsyncedToStream(&buffer) : AFrame.WriteToStream(&buffer);
@@ -114,7 +121,8 @@ inline QByteArray WrittenFrame(TID3v2Frame& AFrame, bool AUnsynced = false) {
 // (TMPDIR) while the object lives; files of the test go into Files.
 class TTagTempDir {
 public:
-    TTagTempDir() {
+    TTagTempDir()
+    {
         if (!FDir.isValid())
             throw std::runtime_error("no temporary directory");
         FOldTmp = qgetenv("TMPDIR");
@@ -123,7 +131,8 @@ public:
         QDir(FDir.path()).mkpath(QStringLiteral("files"));
         qputenv("TMPDIR", QFile::encodeName(TempPath()));
     }
-    ~TTagTempDir() {
+    ~TTagTempDir()
+    {
         if (FHadTmp)
             qputenv("TMPDIR", FOldTmp);
         else
@@ -132,7 +141,8 @@ public:
     QString TempPath() const { return FDir.path() + QStringLiteral("/tmp"); }
     QString File(const QString& AName) const { return FDir.path() + QStringLiteral("/files/") + AName; }
     // The names in the writer's temporary directory.
-    QStringList TempEntries() const {
+    QStringList TempEntries() const
+    {
         return QDir(TempPath())
             .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }

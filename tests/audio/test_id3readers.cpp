@@ -9,7 +9,8 @@
 
 namespace {
 
-template <typename TReader> bool ReadBytes(TReader& AReader, const QByteArray& AData) {
+template <typename TReader> bool ReadBytes(TReader& AReader, const QByteArray& AData)
+{
     QBuffer buffer;
     buffer.setData(AData);
     buffer.open(QIODevice::ReadOnly);
@@ -30,7 +31,8 @@ struct TID3v1Case {
     QByteArray Comment;
 };
 
-TEST(TID3v1, VersionTrackAndCommentFollowBytes125And126) {
+TEST(TID3v1, VersionTrackAndCommentFollowBytes125And126)
+{
     // The comment field holds "Comment text", zeros up to byte 124, then bytes 125 and 126.
     const QByteArray text = QByteArray("Comment text").leftJustified(28, '\0');
     const TID3v1Case cases[] = {
@@ -56,7 +58,8 @@ TEST(TID3v1, VersionTrackAndCommentFollowBytes125And126) {
     }
 }
 
-TEST(TID3v1, TextsAreTrimmedOfTrailingControlCharactersAndBlanks) {
+TEST(TID3v1, TextsAreTrimmedOfTrailingControlCharactersAndBlanks)
+{
     QByteArray block = ID3v1Block(QByteArray("  Tytu\xB3  \t\x01", 11), "x", 0, 0, 101);
     TID3v1 tag;
     ASSERT_TRUE(ReadBytes(tag, Audio + block));
@@ -69,7 +72,8 @@ TEST(TID3v1, TextsAreTrimmedOfTrailingControlCharactersAndBlanks) {
     EXPECT_EQ(tag.Genre(), "Speech");
 }
 
-TEST(TID3v1, GenreNamesByIndex) {
+TEST(TID3v1, GenreNamesByIndex)
+{
     const struct {
         uint8_t Id;
         const char* Name;
@@ -85,7 +89,8 @@ TEST(TID3v1, GenreNamesByIndex) {
     }
 }
 
-TEST(TID3v1, FileWithoutTagReadsAsResetState) {
+TEST(TID3v1, FileWithoutTagReadsAsResetState)
+{
     TID3v1 tag;
     ASSERT_TRUE(ReadBytes(tag, Audio + ID3v1Block("Old", "C", 0, 3, 1)));
     ASSERT_TRUE(tag.Exists());
@@ -99,7 +104,8 @@ TEST(TID3v1, FileWithoutTagReadsAsResetState) {
     EXPECT_TRUE(tag.Genre().isEmpty());
 }
 
-TEST(TID3v1, ShortMissingAndUnreadableSourcesAnswerFalse) {
+TEST(TID3v1, ShortMissingAndUnreadableSourcesAnswerFalse)
+{
     TID3v1 tag;
     EXPECT_FALSE(ReadBytes(tag, QByteArray(127, 'U')));
     EXPECT_FALSE(ReadBytes(tag, QByteArray()));
@@ -129,7 +135,8 @@ struct TSizeCase {
     qint64 Size;
 };
 
-TEST(TID3v2, SizeRule) {
+TEST(TID3v2, SizeRule)
+{
     const auto header = [](int AVersion, uint8_t A6, uint8_t A7, uint8_t A8, uint8_t A9) {
         QByteArray bytes("ID3");
         for (const int b : {AVersion, 0, 0, int(A6), int(A7), int(A8), int(A9)})
@@ -160,7 +167,8 @@ TEST(TID3v2, SizeRule) {
     }
 }
 
-TEST(TID3v2, ShortAndMissingSourcesAnswerFalse) {
+TEST(TID3v2, ShortAndMissingSourcesAnswerFalse)
+{
     TID3v2 tag;
     EXPECT_FALSE(ReadBytes(tag, QByteArray("ID3\3\0\0\0\0\0", 9)));
     EXPECT_FALSE(ReadBytes(tag, QByteArray()));
@@ -171,11 +179,13 @@ TEST(TID3v2, ShortAndMissingSourcesAnswerFalse) {
     EXPECT_FALSE(tag.Exists());
 }
 
-QByteArray TagWithFrames(int AVersion, const QByteArray& AFrames, qsizetype APadding = 20) {
+QByteArray TagWithFrames(int AVersion, const QByteArray& AFrames, qsizetype APadding = 20)
+{
     return ID3v2Tag(AVersion, AFrames.size() + APadding, AFrames) + QByteArray(200, 'U');
 }
 
-TEST(TID3v2, Version23TextFrames) {
+TEST(TID3v2, Version23TextFrames)
+{
     const QByteArray frames =
         ID3v23Frame("TIT2", QByteArray("\0Kot", 4)) + ID3v23Frame("TPE1", QByteArray("\0 Lektor \0", 10)) +
         ID3v23Frame("TALB", QByteArray("\0Lekcja 1", 9)) +
@@ -207,7 +217,8 @@ TEST(TID3v2, Version23TextFrames) {
     EXPECT_EQ(tag.Link(), "http://example.com/");
 }
 
-TEST(TID3v2, TrackAndGenreRules) {
+TEST(TID3v2, TrackAndGenreRules)
+{
     const struct {
         const char* Name;
         QByteArray Data;
@@ -256,7 +267,8 @@ TEST(TID3v2, TrackAndGenreRules) {
     }
 }
 
-TEST(TID3v2, LongFrameGivesItsFirst500BytesAndTheWalkGoesOn) {
+TEST(TID3v2, LongFrameGivesItsFirst500BytesAndTheWalkGoesOn)
+{
     const QByteArray longTitle = QByteArray(1, '\0') + QByteArray(800, 'a');
     const QByteArray frames = ID3v23Frame("TIT2", longTitle) + ID3v23Frame("TPE1", QByteArray("\0After", 6));
     TID3v2 tag;
@@ -265,7 +277,8 @@ TEST(TID3v2, LongFrameGivesItsFirst500BytesAndTheWalkGoesOn) {
     EXPECT_EQ(tag.Artist(), "After");
 }
 
-TEST(TID3v2, WalkStopsAtPaddingAtNonLetterAndAtTheTagEnd) {
+TEST(TID3v2, WalkStopsAtPaddingAtNonLetterAndAtTheTagEnd)
+{
     // A lower-case identifier ends the walk: the frame behind it is not read.
     TID3v2 tag;
     ASSERT_TRUE(ReadBytes(tag, TagWithFrames(3, ID3v23Frame("TIT2", QByteArray("\0One", 4)) +
@@ -289,7 +302,8 @@ TEST(TID3v2, WalkStopsAtPaddingAtNonLetterAndAtTheTagEnd) {
     EXPECT_TRUE(tag.Exists());
 }
 
-TEST(TID3v2, OnlyVersion23FramesAreRead) {
+TEST(TID3v2, OnlyVersion23FramesAreRead)
+{
     for (const int version : {2, 4}) {
         SCOPED_TRACE(version);
         TID3v2 tag;

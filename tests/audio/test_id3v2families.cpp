@@ -11,32 +11,40 @@
 namespace {
 
 // Frame bodies in 8-bit encoding (encoding byte 0).
-QByteArray Text(int AVersion, const QByteArray& AID, const QByteArray& AText) {
+QByteArray Text(int AVersion, const QByteArray& AID, const QByteArray& AText)
+{
     return FrameBytes(AVersion, AID, QByteArray(1, '\0') + AText);
 }
-QByteArray UserText(int AVersion, const QByteArray& ADescription, const QByteArray& AValue) {
+QByteArray UserText(int AVersion, const QByteArray& ADescription, const QByteArray& AValue)
+{
     return FrameBytes(AVersion, AVersion == 2 ? "TXX" : "TXXX",
                       QByteArray(1, '\0') + ADescription + '\0' + AValue);
 }
 QByteArray Comm(int AVersion, const QByteArray& AID, const QByteArray& ALanguage,
-                const QByteArray& ADescription, const QByteArray& AText) {
+                const QByteArray& ADescription, const QByteArray& AText)
+{
     return FrameBytes(AVersion, AID, QByteArray(1, '\0') + ALanguage + ADescription + '\0' + AText);
 }
-QByteArray UserURL(int AVersion, const QByteArray& ADescription, const QByteArray& AURL) {
+QByteArray UserURL(int AVersion, const QByteArray& ADescription, const QByteArray& AURL)
+{
     return FrameBytes(AVersion, AVersion == 2 ? "WXX" : "WXXX",
                       QByteArray(1, '\0') + ADescription + '\0' + AURL);
 }
-QByteArray Pic(const QByteArray& AMime, char AType, const QByteArray& ADescription, const QByteArray& AData) {
+QByteArray Pic(const QByteArray& AMime, char AType, const QByteArray& ADescription, const QByteArray& AData)
+{
     return FrameBytes(3, "APIC", QByteArray(1, '\0') + AMime + '\0' + AType + ADescription + '\0' + AData);
 }
-QByteArray Popm(const QByteArray& ARater, char ARating, const QByteArray& ACounter = {}) {
+QByteArray Popm(const QByteArray& ARater, char ARating, const QByteArray& ACounter = {})
+{
     return FrameBytes(3, "POPM", ARater + '\0' + ARating + ACounter);
 }
-QByteArray Priv(const QByteArray& AOwner, const QByteArray& AData) {
+QByteArray Priv(const QByteArray& AOwner, const QByteArray& AData)
+{
     return FrameBytes(3, "PRIV", AOwner + '\0' + AData);
 }
 
-void ReadInto(TID3v2Tag& ATag, int AVersion, const QByteArray& AFrames) {
+void ReadInto(TID3v2Tag& ATag, int AVersion, const QByteArray& AFrames)
+{
     QByteArray bytes = TagBytes(AVersion, 0, AFrames, 16) + AudioBytes(1);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -45,7 +53,8 @@ void ReadInto(TID3v2Tag& ATag, int AVersion, const QByteArray& AFrames) {
 
 // One line per frame with its decoded fields, so a table row states the whole tag after an
 // operation.
-QString Describe(TID3v2Frame& AFrame) {
+QString Describe(TID3v2Frame& AFrame)
+{
     const QString id = QString::fromLatin1(AFrame.FrameIDString());
     QString description;
     QByteArray bytes;
@@ -92,14 +101,16 @@ QString Describe(TID3v2Frame& AFrame) {
     }
 }
 
-QStringList Describe(const TID3v2Tag& ATag) {
+QStringList Describe(const TID3v2Tag& ATag)
+{
     QStringList lines;
     for (const auto& frame : ATag.Frames())
         lines << Describe(*frame);
     return lines;
 }
 
-QStringList Describe(const TID3v2Tag::TFrameRefs& AFrames) {
+QStringList Describe(const TID3v2Tag::TFrameRefs& AFrames)
+{
     QStringList lines;
     for (TID3v2Frame* frame : AFrames)
         lines << Describe(*frame);
@@ -117,7 +128,8 @@ struct TFamilyRow {
     QStringList After;
 };
 
-void RunRows(const std::vector<TFamilyRow>& ARows) {
+void RunRows(const std::vector<TFamilyRow>& ARows)
+{
     for (const TFamilyRow& row : ARows) {
         SCOPED_TRACE(row.Name);
         TID3v2Tag tag;
@@ -128,14 +140,16 @@ void RunRows(const std::vector<TFamilyRow>& ARows) {
 }
 
 // Wraps a setter so it fits a row.
-std::function<QString(TID3v2Tag&)> Do(std::function<void(TID3v2Tag&)> ASetter) {
+std::function<QString(TID3v2Tag&)> Do(std::function<void(TID3v2Tag&)> ASetter)
+{
     return [ASetter](TID3v2Tag& ATag) {
         ASetter(ATag);
         return QString();
     };
 }
 
-TEST(ID3v2Families, UserTexts) {
+TEST(ID3v2Families, UserTexts)
+{
     const QByteArray two = UserText(3, "klucz", "a") + UserText(3, "inny", "b");
     const QStringList twoAfter = {"TXXX:klucz=a", "TXXX:inny=b"};
     RunRows({
@@ -171,7 +185,8 @@ TEST(ID3v2Families, UserTexts) {
     });
 }
 
-TEST(ID3v2Families, URLs) {
+TEST(ID3v2Families, URLs)
+{
     const QByteArray start = Text(3, "TIT2", "t") + FrameBytes(3, "WOAR", "http://a") +
                              UserURL(3, "", "http://u") + UserURL(3, "strona", "http://s");
     const QStringList same = {"TIT2:t", "WOAR:http://a", "WXXX:=http://u", "WXXX:strona=http://s"};
@@ -229,7 +244,8 @@ TEST(ID3v2Families, URLs) {
     });
 }
 
-TEST(ID3v2Families, CommentsAndLyrics) {
+TEST(ID3v2Families, CommentsAndLyrics)
+{
     const QByteArray start = Comm(3, "COMM", "deu", "", "Hallo") + Comm(3, "COMM", "eng", "opis", "opisowy") +
                              Comm(3, "USLT", "pol", "", "tekst");
     const QStringList same = {"COMM:deu/=Hallo", "COMM:eng/opis=opisowy", "USLT:pol/=tekst"};
@@ -297,7 +313,8 @@ TEST(ID3v2Families, CommentsAndLyrics) {
     });
 }
 
-TEST(ID3v2Families, Pictures) {
+TEST(ID3v2Families, Pictures)
+{
     const QByteArray start = Pic("image/png", 3, "cover", "PNG1") + Pic("image/gif", 4, "back", "GIF2");
     const QStringList same = {"APIC:image/png/3/cover=PNG1", "APIC:image/gif/4/back=GIF2"};
     QByteArray newBytes("NEW");
@@ -384,7 +401,8 @@ TEST(ID3v2Families, Pictures) {
     });
 }
 
-TEST(ID3v2Families, PictureBytesRoundTrip) {
+TEST(ID3v2Families, PictureBytesRoundTrip)
+{
     QByteArray picture;
     for (int i = 0; i < 3000; ++i)
         picture += static_cast<char>((i * 7) & 0xFF);
@@ -412,7 +430,8 @@ TEST(ID3v2Families, PictureBytesRoundTrip) {
     }
 }
 
-TEST(ID3v2Families, RatingAndCounter) {
+TEST(ID3v2Families, RatingAndCounter)
+{
     const QByteArray counter7 = QByteArray::fromHex("00000007");
     const QByteArray both = Popm("a@b", 5, counter7);
     RunRows({
@@ -509,7 +528,8 @@ TEST(ID3v2Families, RatingAndCounter) {
     });
 }
 
-TEST(ID3v2Families, PrivateFrames) {
+TEST(ID3v2Families, PrivateFrames)
+{
     const QByteArray start = Priv("org.a", "AAA") + Priv("org.b", "B");
     const QStringList same = {"PRIV:org.a=AAA", "PRIV:org.b=B"};
     QByteArray content("nowe\0bajty", 10);
@@ -561,7 +581,8 @@ TEST(ID3v2Families, PrivateFrames) {
     });
 }
 
-TEST(ID3v2Families, NewFramesCarryTheCodePageSettingsButAddFrameDoesNot) {
+TEST(ID3v2Families, NewFramesCarryTheCodePageSettingsButAddFrameDoesNot)
+{
     TID3v2Tag tag;
     ReadInto(tag, 3, {});
     tag.SetAlwaysWriteUnicode(true);
@@ -599,7 +620,8 @@ TEST(ID3v2Families, NewFramesCarryTheCodePageSettingsButAddFrameDoesNot) {
     EXPECT_FALSE(added->AutoCorrectCodepage());
 }
 
-TEST(ID3v2Families, AddAndDeleteFrames) {
+TEST(ID3v2Families, AddAndDeleteFrames)
+{
     TID3v2Tag tag;
     ReadInto(tag, 3, Text(3, "TIT2", "t") + Pic("image/png", 3, "cover", "P"));
     EXPECT_FALSE(tag.ValidNewPictureFrame(QStringLiteral("cover")));
@@ -618,7 +640,8 @@ TEST(ID3v2Families, AddAndDeleteFrames) {
     EXPECT_EQ(Describe(tag), (QStringList{"TIT2:t", "APIC:image/png/3/cover=P"}));
 }
 
-TEST(ID3v2Families, FrameListsByKind) {
+TEST(ID3v2Families, FrameListsByKind)
+{
     TID3v2Tag tag;
     ReadInto(tag, 3,
              Text(3, "TIT2", "t") + UserText(3, "d", "v") + FrameBytes(3, "WOAR", "http://a") +
@@ -651,7 +674,8 @@ TEST(ID3v2Families, FrameListsByKind) {
     EXPECT_EQ(rows[0].List[3], tag.Frames()[3].get());
 }
 
-TEST(ID3v2Families, ValidNewChecks) {
+TEST(ID3v2Families, ValidNewChecks)
+{
     TID3v2Tag tag;
     ReadInto(tag, 3,
              Comm(3, "COMM", "deu", "", "k") + Comm(3, "USLT", "pol", "zwrotka", "l") +
@@ -685,7 +709,8 @@ TEST(ID3v2Families, ValidNewChecks) {
     }
 }
 
-TEST(ID3v2Families, AllowedTextAndURLKinds) {
+TEST(ID3v2Families, AllowedTextAndURLKinds)
+{
     struct TRow {
         const char* Name;
         int Version;
@@ -739,7 +764,8 @@ TEST(ID3v2Families, AllowedTextAndURLKinds) {
     }
 }
 
-TEST(ID3v2Families, FramesKeptAsRawBytesMatchNoContentLookup) {
+TEST(ID3v2Families, FramesKeptAsRawBytesMatchNoContentLookup)
+{
     // A compressed comment: its language and description cannot be read, so the setter must not
     // take it for the comment with an empty description.
     TID3v2Tag tag;
@@ -754,7 +780,8 @@ TEST(ID3v2Families, FramesKeptAsRawBytesMatchNoContentLookup) {
     EXPECT_EQ(tag.Comment(), QStringLiteral("nowy"));
 }
 
-TEST(LanguageLists, CodesAndNamesFromIso639Part2) {
+TEST(LanguageLists, CodesAndNamesFromIso639Part2)
+{
     const QStringList& codes = LanguageCodeList();
     const QStringList& names = LanguageNameList();
     ASSERT_EQ(codes.size(), names.size());

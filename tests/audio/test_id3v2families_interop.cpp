@@ -57,7 +57,8 @@ t.add(WXXX(encoding=0, desc="strona", url="http://example.org/a"))
 t.save(sys.argv[1], v2_version=int(sys.argv[2]))
 )";
 
-QString MutagenPython() {
+QString MutagenPython()
+{
     static const QString python = [] {
         for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
             if (RunProgram(candidate, {QStringLiteral("-c"), QStringLiteral("import mutagen")}) == 0)
@@ -68,7 +69,8 @@ QString MutagenPython() {
     return python;
 }
 
-QJsonObject MutagenRead(const QString& AFile) {
+QJsonObject MutagenRead(const QString& AFile)
+{
     QString out;
     QString err;
     const int status = RunProgram(
@@ -80,7 +82,8 @@ QJsonObject MutagenRead(const QString& AFile) {
 
 // The first frame mutagen read with that identifier and field value.
 QJsonObject MutagenFrame(const QJsonObject& ARead, const QString& AID, const QString& AField = {},
-                         const QString& AValue = {}) {
+                         const QString& AValue = {})
+{
     for (const QJsonValue& value : ARead[QStringLiteral("frames")].toArray()) {
         const QJsonObject frame = value.toObject();
         if (frame[QStringLiteral("id")].toString() == AID &&
@@ -90,18 +93,21 @@ QJsonObject MutagenFrame(const QJsonObject& ARead, const QString& AID, const QSt
     return {};
 }
 
-QString FromTagLib(const TagLib::String& AText) {
+QString FromTagLib(const TagLib::String& AText)
+{
     return QString::fromUtf8(AText.toCString(true));
 }
 
-QByteArray FromTagLib(const TagLib::ByteVector& ABytes) {
+QByteArray FromTagLib(const TagLib::ByteVector& ABytes)
+{
     return QByteArray(ABytes.data(), static_cast<qsizetype>(ABytes.size()));
 }
 
 const QString CommentText = QStringLiteral("Słówka z lekcji 3");
 const QString LyricsText = QStringLiteral("pierwsza linia\nzażółć");
 
-QByteArray PictureBytes() {
+QByteArray PictureBytes()
+{
     QByteArray picture = QByteArray::fromHex("89504E470D0A1A0A");
     for (int i = 0; i < 2000; ++i)
         picture += static_cast<char>((i * 13) & 0xFF);
@@ -113,7 +119,8 @@ protected:
     void SetUp() override { FFile = FDir.File(QStringLiteral("families.mp3")); }
 
     // Every family of frame, written through the accessors into a tag of AMajor.
-    void WriteFamilies(int AMajor) {
+    void WriteFamilies(int AMajor)
+    {
         const QByteArray start = AMajor == 3 ? QByteArray()
                                              : TagBytes(AMajor, 0,
                                                         FrameBytes(AMajor, "TRCK",
@@ -149,7 +156,8 @@ protected:
     std::uint32_t FTagSize = 0;
 };
 
-TEST_F(FamiliesInterop, TagLibReadsWhatTheFamiliesWrite) {
+TEST_F(FamiliesInterop, TagLibReadsWhatTheFamiliesWrite)
+{
     for (int major : {3, 4}) {
         SCOPED_TRACE(major);
         WriteFamilies(major);
@@ -212,7 +220,8 @@ TEST_F(FamiliesInterop, TagLibReadsWhatTheFamiliesWrite) {
     }
 }
 
-TEST_F(FamiliesInterop, MutagenReadsWhatTheFamiliesWrite) {
+TEST_F(FamiliesInterop, MutagenReadsWhatTheFamiliesWrite)
+{
     if (MutagenPython().isEmpty())
         GTEST_SKIP() << "no Python with mutagen";
     for (int major : {3, 4}) {
@@ -257,7 +266,8 @@ TEST_F(FamiliesInterop, MutagenReadsWhatTheFamiliesWrite) {
     }
 }
 
-TEST_F(FamiliesInterop, FamiliesReadAndChangeWhatMutagenWrites) {
+TEST_F(FamiliesInterop, FamiliesReadAndChangeWhatMutagenWrites)
+{
     if (MutagenPython().isEmpty())
         GTEST_SKIP() << "no Python with mutagen";
     for (const char* version : {"3", "4"}) {

@@ -11,11 +11,13 @@
 
 namespace {
 
-QString Hex(const QByteArray& ABytes) {
+QString Hex(const QByteArray& ABytes)
+{
     return QString::fromLatin1(ABytes.toHex(' ').toUpper());
 }
 
-TEST(ID3v2FrameRead, HeadersOfTheThreeVersions) {
+TEST(ID3v2FrameRead, HeadersOfTheThreeVersions)
+{
     struct TRow {
         const char* Name;
         int Version;
@@ -90,7 +92,8 @@ TEST(ID3v2FrameRead, HeadersOfTheThreeVersions) {
     }
 }
 
-TEST(ID3v2FrameRead, KeepsTheDataLengthIndicator) {
+TEST(ID3v2FrameRead, KeepsTheDataLengthIndicator)
+{
     bool ok = false;
     auto frame = ReadFrame(4, HexBytes("'TIT2' 00 00 00 06 00 01 12 34 56 78 00 'A'"), &ok);
     ASSERT_TRUE(ok);
@@ -98,7 +101,8 @@ TEST(ID3v2FrameRead, KeepsTheDataLengthIndicator) {
     EXPECT_EQ(frame->GetText(), QStringLiteral("A"));
 }
 
-TEST(ID3v2FrameWrite, PlainWritingIsByteExact) {
+TEST(ID3v2FrameWrite, PlainWritingIsByteExact)
+{
     struct TRow {
         const char* Name;
         int Version;
@@ -197,7 +201,8 @@ TEST(ID3v2FrameWrite, PlainWritingIsByteExact) {
     }
 }
 
-TEST(ID3v2FrameWrite, UnsynchronisedWriting) {
+TEST(ID3v2FrameWrite, UnsynchronisedWriting)
+{
     struct TRow {
         const char* Name;
         int Version;
@@ -233,7 +238,8 @@ TEST(ID3v2FrameWrite, UnsynchronisedWriting) {
     }
 }
 
-TEST(ID3v2FrameWrite, RefusesSizesTheHeaderCannotHold) {
+TEST(ID3v2FrameWrite, RefusesSizesTheHeaderCannotHold)
+{
     TID3v2Frame frame("TT2", 2);
     QByteArray big((1 << 24), 'x');
     QBuffer data(&big);
@@ -245,7 +251,8 @@ TEST(ID3v2FrameWrite, RefusesSizesTheHeaderCannotHold) {
     EXPECT_EQ(out.size(), 0);
 }
 
-TEST(ID3v2Unsync, ApplyAndUndo) {
+TEST(ID3v2Unsync, ApplyAndUndo)
+{
     struct TRow {
         QByteArray Plain;
         QByteArray Unsynced;
@@ -275,7 +282,8 @@ TEST(ID3v2Unsync, ApplyAndUndo) {
     }
 }
 
-TEST(ID3v2Unsync, UndoDropsOneZeroPerPair) {
+TEST(ID3v2Unsync, UndoDropsOneZeroPerPair)
+{
     EXPECT_EQ(Hex(UndoUnsync(HexBytes("FF 00 00"))), Hex(HexBytes("FF 00")));
     EXPECT_EQ(Hex(UndoUnsync(HexBytes("FF FF 00 41"))), Hex(HexBytes("FF FF 41")));
     EXPECT_EQ(Hex(UndoUnsync(HexBytes("00 FF"))), Hex(HexBytes("00 FF")));
@@ -301,7 +309,8 @@ TEST(ID3v2Unsync, UndoDropsOneZeroPerPair) {
     }
 }
 
-TEST(ID3v2FrameFlags, ReadByVersion) {
+TEST(ID3v2FrameFlags, ReadByVersion)
+{
     struct TRow {
         const char* Name;
         int Version;
@@ -361,7 +370,8 @@ TEST(ID3v2FrameFlags, ReadByVersion) {
     }
 }
 
-TEST(ID3v2FrameFlags, GroupingIsWritableWhereTheVersionHasIt) {
+TEST(ID3v2FrameFlags, GroupingIsWritableWhereTheVersionHasIt)
+{
     for (int version : {2, 3, 4}) {
         SCOPED_TRACE(version);
         TID3v2Frame frame(version == 2 ? "TT2" : "TIT2", static_cast<std::uint8_t>(version));
@@ -379,7 +389,8 @@ TEST(ID3v2FrameFlags, GroupingIsWritableWhereTheVersionHasIt) {
     }
 }
 
-TEST(ID3v2FrameFlags, NewContentClearsTheContentFlags) {
+TEST(ID3v2FrameFlags, NewContentClearsTheContentFlags)
+{
     struct TRow {
         int Version;
         std::uint8_t Status;
@@ -411,7 +422,8 @@ TEST(ID3v2FrameFlags, NewContentClearsTheContentFlags) {
     }
 }
 
-TEST(ID3v2FrameKinds, Identifiers) {
+TEST(ID3v2FrameKinds, Identifiers)
+{
     struct TRow {
         int Version;
         const char* ID;
@@ -446,7 +458,8 @@ TEST(ID3v2FrameKinds, Identifiers) {
     }
 }
 
-TEST(ID3v2FrameKinds, CreationReplacesInvalidIdentifiers) {
+TEST(ID3v2FrameKinds, CreationReplacesInvalidIdentifiers)
+{
     struct TRow {
         int Version;
         const char* Given;
@@ -465,7 +478,8 @@ TEST(ID3v2FrameKinds, CreationReplacesInvalidIdentifiers) {
     }
 }
 
-TEST(ID3v2FrameKinds, TableLookupsAndDescriptions) {
+TEST(ID3v2FrameKinds, TableLookupsAndDescriptions)
+{
     struct TRow {
         int Version;
         const char* ID;
@@ -498,7 +512,8 @@ TEST(ID3v2FrameKinds, TableLookupsAndDescriptions) {
     }
 }
 
-TEST(ID3v2FrameKinds, EveryTableIdentifierIsValidForItsVersion) {
+TEST(ID3v2FrameKinds, EveryTableIdentifierIsValidForItsVersion)
+{
     ASSERT_EQ(ID3v2KnownFrames.size(), 91u);
     for (int kind = 0; kind < FrameIDCount; ++kind) {
         SCOPED_TRACE(FrameIDName(static_cast<TFrameIDs>(kind)));
@@ -520,7 +535,8 @@ TEST(ID3v2FrameKinds, EveryTableIdentifierIsValidForItsVersion) {
 
 // A parsable version 3 frame holding AContent.
 std::unique_ptr<TID3v2Frame> ContentFrame(const QByteArray& AContent, int AVersion = 3,
-                                          const char* AID = "TIT2") {
+                                          const char* AID = "TIT2")
+{
     bool ok = false;
     auto frame = ReadFrame(AVersion, FrameBytes(AVersion, AID, AContent), &ok);
     if (!ok)
@@ -528,7 +544,8 @@ std::unique_ptr<TID3v2Frame> ContentFrame(const QByteArray& AContent, int AVersi
     return frame;
 }
 
-TEST(ID3v2FrameText, Decoding) {
+TEST(ID3v2FrameText, Decoding)
+{
     struct TRow {
         const char* Name;
         QByteArray Content;
@@ -558,7 +575,8 @@ TEST(ID3v2FrameText, Decoding) {
     }
 }
 
-TEST(ID3v2FrameText, CodePagesForEightBitTexts) {
+TEST(ID3v2FrameText, CodePagesForEightBitTexts)
+{
     struct TRow {
         const char* Name;
         bool AutoCorrect;
@@ -594,7 +612,8 @@ TEST(ID3v2FrameText, CodePagesForEightBitTexts) {
     EXPECT_EQ(Hex(frame.Data()), Hex(HexBytes("00 'Caf' E9")));
 }
 
-TEST(ID3v2FrameContent, SettersAreByteExact) {
+TEST(ID3v2FrameContent, SettersAreByteExact)
+{
     struct TRow {
         const char* Name;
         int Version;
@@ -695,7 +714,8 @@ TEST(ID3v2FrameContent, SettersAreByteExact) {
     }
 }
 
-TEST(ID3v2FrameContent, GettersReadWhatSettersWrote) {
+TEST(ID3v2FrameContent, GettersReadWhatSettersWrote)
+{
     for (int version : {2, 3, 4}) {
         for (bool unicode : {false, true}) {
             SCOPED_TRACE(QStringLiteral("version %1 unicode %2").arg(version).arg(unicode).toStdString());
@@ -758,7 +778,8 @@ TEST(ID3v2FrameContent, GettersReadWhatSettersWrote) {
     }
 }
 
-TEST(ID3v2FrameContent, GettersOnShortOrOddContents) {
+TEST(ID3v2FrameContent, GettersOnShortOrOddContents)
+{
     QString description = QStringLiteral("stale");
     QByteArray bytes = "stale";
     // User texts need 3 bytes, comments 5, user URLs 2.
@@ -814,7 +835,8 @@ TEST(ID3v2FrameContent, GettersOnShortOrOddContents) {
     EXPECT_FALSE(ContentFrame(HexBytes("'owner'"), 3, "PRIV")->GetPrivateFrame(bytes, &out));
 }
 
-TEST(ID3v2FrameContent, NewContentMakesARawFrameOrdinary) {
+TEST(ID3v2FrameContent, NewContentMakesARawFrameOrdinary)
+{
     struct TRow {
         const char* Name;
         int Version;
@@ -854,7 +876,8 @@ TEST(ID3v2FrameContent, NewContentMakesARawFrameOrdinary) {
     EXPECT_EQ(Hex(WrittenFrame(*frame)), Hex(HexBytes("'TIT2' 00 00 00 02 00 80 03 04")));
 }
 
-TEST(ID3v2FrameContent, RawFramesYieldNothingButTheirData) {
+TEST(ID3v2FrameContent, RawFramesYieldNothingButTheirData)
+{
     bool ok = false;
     auto frame = ReadFrame(3, HexBytes("'TXXX' 00 00 00 06 00 80 00 'd' 00 'v' 00 00"), &ok);
     ASSERT_TRUE(ok);
@@ -876,7 +899,8 @@ TEST(ID3v2FrameContent, RawFramesYieldNothingButTheirData) {
     EXPECT_EQ(Hex(out.data()), Hex(HexBytes("00 'd' 00 'v' 00 00")));
 }
 
-TEST(ID3v2Streams, CutStreamAtPosition) {
+TEST(ID3v2Streams, CutStreamAtPosition)
+{
     QBuffer buffer;
     buffer.setData("0123456789");
     buffer.open(QIODevice::ReadWrite);

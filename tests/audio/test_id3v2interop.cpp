@@ -58,7 +58,8 @@ t.save(sys.argv[1], v2_version=int(sys.argv[2]))
 )";
 
 // An interpreter that has mutagen, found once.
-QString MutagenPython() {
+QString MutagenPython()
+{
     static const QString python = [] {
         for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
             if (RunProgram(candidate, {QStringLiteral("-c"), QStringLiteral("import mutagen")}) == 0)
@@ -69,7 +70,8 @@ QString MutagenPython() {
     return python;
 }
 
-QJsonObject MutagenRead(const QString& AFile) {
+QJsonObject MutagenRead(const QString& AFile)
+{
     QString out;
     QString err;
     const int status = RunProgram(
@@ -79,7 +81,8 @@ QJsonObject MutagenRead(const QString& AFile) {
     return QJsonDocument::fromJson(out.toUtf8()).object();
 }
 
-QString MutagenText(const QJsonObject& ARead, const QString& AKey) {
+QString MutagenText(const QJsonObject& ARead, const QString& AKey)
+{
     return ARead[QStringLiteral("frames")]
         .toObject()[AKey]
         .toObject()[QStringLiteral("text")]
@@ -88,16 +91,19 @@ QString MutagenText(const QJsonObject& ARead, const QString& AKey) {
         .toString();
 }
 
-QString FromTagLib(const TagLib::String& AText) {
+QString FromTagLib(const TagLib::String& AText)
+{
     return QString::fromUtf8(AText.toCString(true));
 }
 
-TagLib::String ToTagLib(const QString& AText) {
+TagLib::String ToTagLib(const QString& AText)
+{
     return TagLib::String(AText.toUtf8().constData(), TagLib::String::UTF8);
 }
 
 // The first frame of AID as TagLib reads it.
-QString TagLibFrameText(TagLib::ID3v2::Tag& ATag, const char* AID) {
+QString TagLibFrameText(TagLib::ID3v2::Tag& ATag, const char* AID)
+{
     const auto& frames = ATag.frameListMap()[AID];
     return frames.isEmpty() ? QStringLiteral("<none>") : FromTagLib(frames.front()->toString());
 }
@@ -107,7 +113,8 @@ protected:
     void SetUp() override { FFile = FDir.File(QStringLiteral("interop.mp3")); }
 
     // Reads FFile, sets the five texts of a generated recording and writes it back.
-    void WriteFive(TMP3Error AExpectedRead, const std::function<void(TID3v2Tag&)>& ABefore = {}) {
+    void WriteFive(TMP3Error AExpectedRead, const std::function<void(TID3v2Tag&)>& ABefore = {})
+    {
         TID3v2Tag tag;
         ASSERT_EQ(ErrorName(tag.ReadFromFile(FFile)), ErrorName(AExpectedRead));
         if (ABefore)
@@ -121,7 +128,8 @@ protected:
         FTagSize = tag.Size();
     }
 
-    void ExpectTagLibReadsFive(int AMajor) {
+    void ExpectTagLibReadsFive(int AMajor)
+    {
         TagLib::MPEG::File file(QFile::encodeName(FFile).constData(), false);
         ASSERT_TRUE(file.hasID3v2Tag());
         TagLib::ID3v2::Tag& tag = *file.ID3v2Tag();
@@ -135,7 +143,8 @@ protected:
         EXPECT_EQ(file.firstFrameOffset(), static_cast<long>(FTagSize));
     }
 
-    void ExpectMutagenReadsFive(int AMajor) {
+    void ExpectMutagenReadsFive(int AMajor)
+    {
         const QJsonObject read = MutagenRead(FFile);
         EXPECT_EQ(read[QStringLiteral("version")].toArray().at(1).toInt(), AMajor);
         EXPECT_EQ(read[QStringLiteral("size")].toInt(), static_cast<int>(FTagSize));
@@ -152,7 +161,8 @@ protected:
     std::uint32_t FTagSize = 0;
 };
 
-TEST_F(ID3v2Interop, TagLibAndMutagenReadWhatWeWrite) {
+TEST_F(ID3v2Interop, TagLibAndMutagenReadWhatWeWrite)
+{
     struct TRow {
         const char* Name;
         QByteArray Start;
@@ -213,7 +223,8 @@ TEST_F(ID3v2Interop, TagLibAndMutagenReadWhatWeWrite) {
     }
 }
 
-TEST_F(ID3v2Interop, WeReadWhatTagLibWrites) {
+TEST_F(ID3v2Interop, WeReadWhatTagLibWrites)
+{
     for (TagLib::ID3v2::Version version : {TagLib::ID3v2::v3, TagLib::ID3v2::v4}) {
         SCOPED_TRACE(static_cast<int>(version));
         const QByteArray audio = AudioBytes(30);
@@ -252,7 +263,8 @@ TEST_F(ID3v2Interop, WeReadWhatTagLibWrites) {
     }
 }
 
-TEST_F(ID3v2Interop, WeReadWhatMutagenWritesAndKeepItsFrames) {
+TEST_F(ID3v2Interop, WeReadWhatMutagenWritesAndKeepItsFrames)
+{
     if (MutagenPython().isEmpty())
         GTEST_SKIP() << "no Python with mutagen";
     for (const char* version : {"3", "4"}) {
@@ -335,7 +347,8 @@ TEST_F(ID3v2Interop, WeReadWhatMutagenWritesAndKeepItsFrames) {
     }
 }
 
-TEST_F(ID3v2Interop, VersionTwoPointTwo) {
+TEST_F(ID3v2Interop, VersionTwoPointTwo)
+{
     // TagLib and mutagen read 2.2 but cannot write it; the tag is built here.
     const QByteArray audio = AudioBytes(10);
     WriteFileBytes(FFile, TagBytes(2, 0,

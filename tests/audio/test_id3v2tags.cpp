@@ -15,11 +15,13 @@
 
 namespace {
 
-QString Hex(const QByteArray& ABytes) {
+QString Hex(const QByteArray& ABytes)
+{
     return QString::fromLatin1(ABytes.toHex(' ').toUpper());
 }
 
-TMP3Error ReadTag(TID3v2Tag& ATag, const QByteArray& ABytes) {
+TMP3Error ReadTag(TID3v2Tag& ATag, const QByteArray& ABytes)
+{
     QByteArray data = ABytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -27,7 +29,8 @@ TMP3Error ReadTag(TID3v2Tag& ATag, const QByteArray& ABytes) {
 }
 
 // The bytes behind the tag at the start of AFile, the way a player finds them.
-QByteArray AudioOf(const QByteArray& AFile) {
+QByteArray AudioOf(const QByteArray& AFile)
+{
     if (AFile.size() < 10 || !AFile.startsWith("ID3") || AFile.at(3) < 2 || AFile.at(3) > 4)
         return AFile;
     qint64 size = qint64(DecodeSyncSafe(AFile, 6)) + 10;
@@ -36,7 +39,8 @@ QByteArray AudioOf(const QByteArray& AFile) {
     return AFile.mid(std::min<qint64>(size, AFile.size()));
 }
 
-QStringList FrameIDs(const TID3v2Tag& ATag) {
+QStringList FrameIDs(const TID3v2Tag& ATag)
+{
     QStringList ids;
     for (const auto& frame : ATag.Frames())
         ids << QString::fromLatin1(frame->FrameIDString());
@@ -44,7 +48,8 @@ QStringList FrameIDs(const TID3v2Tag& ATag) {
 }
 
 // The five texts the recording assembler writes, in its order.
-void SetFive(TID3v2Tag& ATag) {
+void SetFive(TID3v2Tag& ATag)
+{
     ATag.SetTitle(QStringLiteral("Lesson"));
     ATag.SetArtist(QStringLiteral("Lernado"));
     ATag.SetAlbum(QStringLiteral("English"));
@@ -52,7 +57,8 @@ void SetFive(TID3v2Tag& ATag) {
     ATag.SetYear(QStringLiteral("2012"));
 }
 
-void ExpectFive(const TID3v2Tag& ATag) {
+void ExpectFive(const TID3v2Tag& ATag)
+{
     EXPECT_EQ(ATag.Title(), QStringLiteral("Lesson"));
     EXPECT_EQ(ATag.Artist(), QStringLiteral("Lernado"));
     EXPECT_EQ(ATag.Album(), QStringLiteral("English"));
@@ -64,11 +70,13 @@ void ExpectFive(const TID3v2Tag& ATag) {
 // Header plus the five 2.3 frames of SetFive, all Latin-1: 10 + 17 + 18 + 18 + 22 + 15.
 constexpr int FiveFramesTagLength = 100;
 
-QByteArray TextFrame(int AVersion, const QByteArray& AID, const QByteArray& AText) {
+QByteArray TextFrame(int AVersion, const QByteArray& AID, const QByteArray& AText)
+{
     return FrameBytes(AVersion, AID, QByteArray(1, '\0') + AText);
 }
 
-TEST(ID3v2SyncSafe, EncodeAndDecode) {
+TEST(ID3v2SyncSafe, EncodeAndDecode)
+{
     struct TRow {
         std::uint32_t Value;
         QByteArray Bytes;
@@ -91,7 +99,8 @@ TEST(ID3v2SyncSafe, EncodeAndDecode) {
     EXPECT_EQ(DecodeSyncSafe(HexBytes("FF FF FF FF")), (255u << 21) | (255u << 14) | (255u << 7) | 255u);
 }
 
-TEST(ID3v2TagRead, HeadersFlagsAndFrameLists) {
+TEST(ID3v2TagRead, HeadersFlagsAndFrameLists)
+{
     const QByteArray title3 = TextFrame(3, "TIT2", "Title");
     const QByteArray track3 = TextFrame(3, "TRCK", "7");
     const QByteArray title4 = TextFrame(4, "TIT2", "Title");
@@ -383,7 +392,8 @@ TEST(ID3v2TagRead, HeadersFlagsAndFrameLists) {
     }
 }
 
-TEST(ID3v2TagRead, TagUnsynchronisationIsUndoneBeforeTheFrames) {
+TEST(ID3v2TagRead, TagUnsynchronisationIsUndoneBeforeTheFrames)
+{
     // A 2.3 frame whose content holds false syncs, stored unsynchronised as a whole.
     const QByteArray content = HexBytes("'own' 00 FF E0 FF 00 FF");
     QByteArray unsynced;
@@ -402,7 +412,8 @@ TEST(ID3v2TagRead, TagUnsynchronisationIsUndoneBeforeTheFrames) {
     EXPECT_EQ(Hex(tag.Frames().front()->Data()), Hex(HexBytes("'own' 00 FF E0")));
 }
 
-TEST(ID3v2TagText, GenreReferences) {
+TEST(ID3v2TagText, GenreReferences)
+{
     struct TRow {
         QString Stored;
         QString Genre;
@@ -436,7 +447,8 @@ TEST(ID3v2TagText, GenreReferences) {
     EXPECT_EQ(GenreIndex(QStringLiteral("Nauka")), -1);
 }
 
-TEST(ID3v2TagText, GenreAndYearWriting) {
+TEST(ID3v2TagText, GenreAndYearWriting)
+{
     struct TRow {
         const char* Name;
         std::function<void(TID3v2Tag&)> Set;
@@ -475,7 +487,8 @@ TEST(ID3v2TagText, GenreAndYearWriting) {
     }
 }
 
-TEST(ID3v2TagText, YearFrameByVersion) {
+TEST(ID3v2TagText, YearFrameByVersion)
+{
     struct TRow {
         QByteArray Tag;
         const char* ID;
@@ -495,7 +508,8 @@ TEST(ID3v2TagText, YearFrameByVersion) {
     }
 }
 
-TEST(ID3v2TagText, SetTextReplacesAddsAndDeletes) {
+TEST(ID3v2TagText, SetTextReplacesAddsAndDeletes)
+{
     TID3v2Tag tag;
     ASSERT_EQ(ReadTag(tag, TagBytes(3, 0,
                                     TextFrame(3, "TIT2", "first") + TextFrame(3, "TRCK", "1") +
@@ -527,7 +541,8 @@ TEST(ID3v2TagText, SetTextReplacesAddsAndDeletes) {
     EXPECT_EQ(tag22.FrameIDText(IDv2_FILEOWNER), QByteArray("---"));
 }
 
-TEST(ID3v2TagText, EveryTextPropertyHasItsFrame) {
+TEST(ID3v2TagText, EveryTextPropertyHasItsFrame)
+{
     struct TRow {
         std::function<void(TID3v2Tag&, const QString&)> Set;
         std::function<QString(const TID3v2Tag&)> Get;
@@ -562,7 +577,8 @@ TEST(ID3v2TagText, EveryTextPropertyHasItsFrame) {
     }
 }
 
-TEST(ID3v2TagText, CodePageSettingsReachTheFrames) {
+TEST(ID3v2TagText, CodePageSettingsReachTheFrames)
+{
     TID3v2Tag tag;
     tag.SetTitle(QStringLiteral("Café"));
     tag.SetAlwaysWriteUnicode(true);
@@ -591,7 +607,8 @@ TEST(ID3v2TagText, CodePageSettingsReachTheFrames) {
     EXPECT_TRUE(tag.AutoCorrectCodepage());
 }
 
-TEST(ID3v2TagLife, CreateAndClear) {
+TEST(ID3v2TagLife, CreateAndClear)
+{
     TID3v2Tag tag;
     EXPECT_FALSE(tag.UsePadding());
     EXPECT_TRUE(tag.UseClusteredPadding());
@@ -608,7 +625,8 @@ TEST(ID3v2TagLife, CreateAndClear) {
     EXPECT_EQ(ErrorName(MPEGERR_NoFrame), "MPEGERR_NoFrame");
 }
 
-TEST(ID3v2TagFiles, ClusterPaddingAndTemporaryNames) {
+TEST(ID3v2TagFiles, ClusterPaddingAndTemporaryNames)
+{
     struct TRow {
         std::uint64_t Total;
         std::uint32_t Padding;
@@ -655,7 +673,8 @@ class ID3v2TagWrite : public ::testing::Test {
 protected:
     // Writes ARow's file, runs read-change-write through the files, checks the common rules and
     // answers the new file.
-    QByteArray RunRow(const TWriteRow& ARow) {
+    QByteArray RunRow(const TWriteRow& ARow)
+    {
         const QString file = FDir.File(QStringLiteral("row.mp3"));
         const QByteArray original = ARow.Tag + ARow.Audio;
         WriteFileBytes(file, original);
@@ -707,7 +726,8 @@ protected:
     TTagTempDir FDir;
 };
 
-TEST_F(ID3v2TagWrite, ReadChangeWriteCases) {
+TEST_F(ID3v2TagWrite, ReadChangeWriteCases)
+{
     const QByteArray track = TextFrame(3, "TRCK", "1"); // 12 bytes, survives every write
     const QStringList five3 = {"TIT2", "TPE1", "TALB", "TCON", "TYER"};
     const QStringList track5 = QStringList{"TRCK"} + five3;
@@ -845,7 +865,8 @@ TEST_F(ID3v2TagWrite, ReadChangeWriteCases) {
     }
 }
 
-TEST_F(ID3v2TagWrite, DetailsOfSpecialCases) {
+TEST_F(ID3v2TagWrite, DetailsOfSpecialCases)
+{
     // The blank title of an empty tag.
     TWriteRow empty{"empty", {}, AudioBytes(1),      ID3ERR_NoTag, [](TID3v2Tag&) {}, false,
                     3,       0,  TWriteRow::Cluster, {"TIT2"}};
@@ -905,7 +926,8 @@ TEST_F(ID3v2TagWrite, DetailsOfSpecialCases) {
     }
 }
 
-TEST_F(ID3v2TagWrite, WritingToAMemoryStream) {
+TEST_F(ID3v2TagWrite, WritingToAMemoryStream)
+{
     QByteArray data = TagBytes(3, 0, TextFrame(3, "TIT2", "x"), 10) + AudioBytes(3);
     const QByteArray audio = AudioBytes(3);
     QBuffer buffer(&data);
@@ -930,7 +952,8 @@ public:
     bool Throw = false;
 
 protected:
-    qint64 readData(char* AData, qint64 AMax) override {
+    qint64 readData(char* AData, qint64 AMax) override
+    {
         if (Throw)
             throw std::runtime_error("device exploded");
         if (ReadsAllowed >= 0) {
@@ -941,7 +964,8 @@ protected:
         }
         return QBuffer::readData(AData, AMax);
     }
-    qint64 writeData(const char* AData, qint64 ALength) override {
+    qint64 writeData(const char* AData, qint64 ALength) override
+    {
         if (Throw)
             throw std::runtime_error("device exploded");
         if (WritesAllowed >= 0) {
@@ -953,7 +977,8 @@ protected:
     }
 };
 
-TEST_F(ID3v2TagWrite, FailuresKeepTheAudioSafe) {
+TEST_F(ID3v2TagWrite, FailuresKeepTheAudioSafe)
+{
     const QString prefix = FDir.TempPath() + QStringLiteral("/TagTemp.t");
     const QByteArray audio = AudioBytes(30);
     const QByteArray small = TagBytes(3, 0, TextFrame(3, "TIT2", "x"), 5); // any new tag is a rewrite
@@ -1007,7 +1032,8 @@ TEST_F(ID3v2TagWrite, FailuresKeepTheAudioSafe) {
     }
 }
 
-TEST_F(ID3v2TagWrite, UnexpectedFailuresShowAMessageBox) {
+TEST_F(ID3v2TagWrite, UnexpectedFailuresShowAMessageBox)
+{
     TRecordingDialogs dialogs;
     TFaultyBuffer buffer;
     buffer.setData(TagBytes(3, 0, TextFrame(3, "TIT2", "x"), 5) + AudioBytes(1));
@@ -1027,7 +1053,8 @@ TEST_F(ID3v2TagWrite, UnexpectedFailuresShowAMessageBox) {
     EXPECT_EQ(FDir.TempEntries(), QStringList());
 }
 
-TEST_F(ID3v2TagWrite, LeftoverAndPlantedTemporaryFiles) {
+TEST_F(ID3v2TagWrite, LeftoverAndPlantedTemporaryFiles)
+{
     const QString prefix = FDir.TempPath() + QStringLiteral("/TagTemp.t");
     const QString victim = FDir.File(QStringLiteral("victim"));
     WriteFileBytes(victim, "precious");
@@ -1049,7 +1076,8 @@ TEST_F(ID3v2TagWrite, LeftoverAndPlantedTemporaryFiles) {
     EXPECT_EQ(FDir.TempEntries(), QStringList({"TagTemp.t00", "TagTemp.t01"}));
 }
 
-TEST_F(ID3v2TagWrite, Removing) {
+TEST_F(ID3v2TagWrite, Removing)
+{
     const QByteArray audio = AudioBytes(8);
     struct TRow {
         const char* Name;
@@ -1082,7 +1110,8 @@ TEST_F(ID3v2TagWrite, Removing) {
     }
 }
 
-TEST_F(ID3v2TagWrite, RemovingKeepsTheAudioWhenTheTargetFails) {
+TEST_F(ID3v2TagWrite, RemovingKeepsTheAudioWhenTheTargetFails)
+{
     const QByteArray audio = AudioBytes(8);
     TFaultyBuffer buffer;
     buffer.setData(TagBytes(3, 0, TextFrame(3, "TIT2", "x"), 100) + audio);
@@ -1094,7 +1123,8 @@ TEST_F(ID3v2TagWrite, RemovingKeepsTheAudioWhenTheTargetFails) {
     EXPECT_EQ(ReadFileBytes(FDir.TempPath() + QStringLiteral("/TagTemp.t00")), audio);
 }
 
-TEST_F(ID3v2TagWrite, FileErrors) {
+TEST_F(ID3v2TagWrite, FileErrors)
+{
     const QString missing = FDir.File(QStringLiteral("missing.mp3"));
     const QString directory = FDir.File(QString());
     struct TRow {
@@ -1137,7 +1167,8 @@ namespace {
 
 // Inputs the fuzzer found, each run as the fuzz target runs it: read, optionally set texts from
 // the input, write back in front of the same bytes, read again, remove.
-TEST(ID3v2TagFuzzFindings, WriteKeepsAudioAndFrames) {
+TEST(ID3v2TagFuzzFindings, WriteKeepsAudioAndFrames)
+{
     struct TRow {
         const char* Name;
         QByteArray Input;

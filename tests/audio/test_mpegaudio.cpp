@@ -11,7 +11,8 @@
 
 namespace {
 
-bool Read(TMPEGaudio& AAudio, const QByteArray& AData) {
+bool Read(TMPEGaudio& AAudio, const QByteArray& AData)
+{
     QBuffer buffer;
     buffer.setData(AData);
     buffer.open(QIODevice::ReadOnly);
@@ -23,7 +24,8 @@ const THeader Mpeg1_128{3, 1, 9, 0, false, 1};
 constexpr int Length128 = 417;
 
 // The body filler never looks like a header, so a stream of frames is followed by plain bytes.
-QByteArray Filler(qsizetype ASize) {
+QByteArray Filler(qsizetype ASize)
+{
     return QByteArray(ASize, 'U');
 }
 
@@ -41,7 +43,8 @@ struct TLengthCase {
     int SamplesPerFrame;
 };
 
-TEST(TMPEGaudio, FrameLengthsAcrossVersionsLayersAndPadding) {
+TEST(TMPEGaudio, FrameLengthsAcrossVersionsLayersAndPadding)
+{
     const TLengthCase cases[] = {
         {"MPEG 1 L3 128k 44.1k: 417.96", {3, 1, 9, 0, false}, 417, 128, 44100, "MPEG 1", "Layer III", 1152},
         {"MPEG 1 L3 128k 44.1k padded", {3, 1, 9, 0, true}, 418, 128, 44100, "MPEG 1", "Layer III", 1152},
@@ -109,7 +112,8 @@ TEST(TMPEGaudio, FrameLengthsAcrossVersionsLayersAndPadding) {
     }
 }
 
-TEST(TMPEGaudio, HeaderFieldsAndTexts) {
+TEST(TMPEGaudio, HeaderFieldsAndTexts)
+{
     const struct {
         THeader Header;
         const char* Mode;
@@ -138,7 +142,8 @@ TEST(TMPEGaudio, HeaderFieldsAndTexts) {
     }
 }
 
-TEST(TMPEGaudio, HeaderTestRejectsReservedAndFreeFormatValues) {
+TEST(TMPEGaudio, HeaderTestRejectsReservedAndFreeFormatValues)
+{
     struct TBad {
         const char* Name;
         void (*Spoil)(QByteArray&);
@@ -177,7 +182,8 @@ TEST(TMPEGaudio, HeaderTestRejectsReservedAndFreeFormatValues) {
     }
 }
 
-TEST(TMPEGaudio, NeighbourMustStandAtTheComputedLength) {
+TEST(TMPEGaudio, NeighbourMustStandAtTheComputedLength)
+{
     for (const int shift : {-1, 1}) {
         SCOPED_TRACE(shift);
         // The second header one byte early or late: no pair anywhere in the file.
@@ -193,7 +199,8 @@ TEST(TMPEGaudio, NeighbourMustStandAtTheComputedLength) {
     EXPECT_FALSE(audio.Frame().Found);
 }
 
-TEST(TMPEGaudio, CandidatePositionsEndAt1729) {
+TEST(TMPEGaudio, CandidatePositionsEndAt1729)
+{
     for (const int junk : {0, 1, 1728, 1729, 1730}) {
         SCOPED_TRACE(junk);
         TMPEGaudio audio;
@@ -208,7 +215,8 @@ TEST(TMPEGaudio, CandidatePositionsEndAt1729) {
 // ---------------------------------------------------------------------------------------------
 // Constant bit rate: frames and duration from the file size
 
-TEST(TMPEGaudio, ConstantBitRateDurationFromFileSize) {
+TEST(TMPEGaudio, ConstantBitRateDurationFromFileSize)
+{
     // 160 000 bytes of 128 kbit/s audio after a 1000-byte ID3v2 tag: 10 seconds, 383 whole frames.
     TMPEGaudio audio;
     ASSERT_TRUE(Read(audio, ID3v2Tag(3, 990) + CbrAudio(Mpeg1_128, Length128, 160000)));
@@ -234,7 +242,8 @@ TEST(TMPEGaudio, ConstantBitRateDurationFromFileSize) {
     EXPECT_DOUBLE_EQ(audio.Duration(), 160128.0 * 8 / 128 / 1000);
 }
 
-TEST(TMPEGaudio, MiddleOfFileRetry) {
+TEST(TMPEGaudio, MiddleOfFileRetry)
+{
     // 4000 bytes of junk, holding a lone header inside the first block, then 6000 bytes of
     // 128 kbit/s audio. The first block has no pair; the block from the middle (offset 5000)
     // finds the frame that starts at 4000 + 3 x 417 = 5251, that is at 251 within that block.
@@ -278,7 +287,8 @@ struct TXingCase {
     bool Found;
 };
 
-TEST(TMPEGaudio, XingHeaderOffsets) {
+TEST(TMPEGaudio, XingHeaderOffsets)
+{
     const TXingCase cases[] = {
         {"MPEG 1 stereo: 36", {3, 1, 9, 0, false, 0}, 417, 36, true},
         {"MPEG 1 joint stereo: 36", {3, 1, 9, 0, false, 1}, 417, 36, true},
@@ -317,7 +327,8 @@ TEST(TMPEGaudio, XingHeaderOffsets) {
     }
 }
 
-TEST(TMPEGaudio, XingDurationAndBitRate) {
+TEST(TMPEGaudio, XingDurationAndBitRate)
+{
     const struct {
         const char* Name;
         THeader Header;
@@ -351,7 +362,8 @@ TEST(TMPEGaudio, XingDurationAndBitRate) {
     }
 }
 
-TEST(TMPEGaudio, XingFlagsSayWhichFieldsArePresent) {
+TEST(TMPEGaudio, XingFlagsSayWhichFieldsArePresent)
+{
     // Frames only: no byte count, so the average rate comes from the audio on disk.
     const QByteArray audioFrames = FramesBytes(Mpeg1_128, Length128, 9);
     QByteArray file = XingFrame(Mpeg1_128, Length128, 36, 10, 0, 0, "", "Xing", 0x01) + audioFrames;
@@ -382,7 +394,8 @@ TEST(TMPEGaudio, XingFlagsSayWhichFieldsArePresent) {
     EXPECT_EQ(audio.Encoder(), "LAME 3.98");
 }
 
-TEST(TMPEGaudio, InfoHeaderMarksTheFrameButMeasuresBySize) {
+TEST(TMPEGaudio, InfoHeaderMarksTheFrameButMeasuresBySize)
+{
     const QByteArray file = XingFrame(Mpeg1_128, Length128, 36, 9, 4170, 0, "LAME3.100", "Info") +
                             FramesBytes(Mpeg1_128, Length128, 9);
     TMPEGaudio audio;
@@ -394,7 +407,8 @@ TEST(TMPEGaudio, InfoHeaderMarksTheFrameButMeasuresBySize) {
     EXPECT_DOUBLE_EQ(audio.Duration(), 4170.0 * 8 / 128 / 1000);
 }
 
-TEST(TMPEGaudio, VbriHeader) {
+TEST(TMPEGaudio, VbriHeader)
+{
     const struct {
         const char* Name;
         THeader Header;
@@ -430,7 +444,8 @@ TEST(TMPEGaudio, VbriHeader) {
 // ---------------------------------------------------------------------------------------------
 // Valid
 
-TEST(TMPEGaudio, ValidBounds) {
+TEST(TMPEGaudio, ValidBounds)
+{
     // MPEG 2.5 Layer III, 8 kbit/s at 8000 Hz: 72-byte frames; a 40-byte tag makes the file long
     // enough for the ID3v1 reader. A 72-byte frame is too short for a Xing header, so the header
     // frame of the low-rate VBR row is a 64 kbit/s one of 576 bytes.
@@ -465,7 +480,8 @@ TEST(TMPEGaudio, ValidBounds) {
 // ---------------------------------------------------------------------------------------------
 // Encoder rules
 
-TEST(TMPEGaudio, ConstantBitRateEncoderRules) {
+TEST(TMPEGaudio, ConstantBitRateEncoderRules)
+{
     // 192 kbit/s keeps the Blade rule out of the way unless a row asks for it.
     const struct {
         const char* Name;
@@ -519,7 +535,8 @@ TEST(TMPEGaudio, ConstantBitRateEncoderRules) {
     }
 }
 
-TEST(TMPEGaudio, EncoderStringSearchReachesTwoFramesBack) {
+TEST(TMPEGaudio, EncoderStringSearchReachesTwoFramesBack)
+{
     // The block ends at the end of the audio; "LAME" is looked for in its last 2 x 417 + 8 bytes.
     const struct {
         const char* Name;
@@ -547,7 +564,8 @@ TEST(TMPEGaudio, EncoderStringSearchReachesTwoFramesBack) {
     }
 }
 
-TEST(TMPEGaudio, VariableBitRateEncoderRules) {
+TEST(TMPEGaudio, VariableBitRateEncoderRules)
+{
     const struct {
         const char* Name;
         QByteArray Vendor;
@@ -573,7 +591,8 @@ TEST(TMPEGaudio, VariableBitRateEncoderRules) {
 // ---------------------------------------------------------------------------------------------
 // Short files, failures and the reset state
 
-TEST(TMPEGaudio, ConstantBitRateFileShorterThanTheTailBlockIsMeasured) {
+TEST(TMPEGaudio, ConstantBitRateFileShorterThanTheTailBlockIsMeasured)
+{
     // Single words at low bit rates: MPEG 2 Layer III, 16 kbit/s at 22050 Hz, 52-byte frames.
     const THeader word{2, 1, 2, 0, false, 3};
     const struct {
@@ -599,7 +618,8 @@ TEST(TMPEGaudio, ConstantBitRateFileShorterThanTheTailBlockIsMeasured) {
     }
 }
 
-void ExpectResetState(const TMPEGaudio& AAudio) {
+void ExpectResetState(const TMPEGaudio& AAudio)
+{
     EXPECT_FALSE(AAudio.Frame().Found);
     EXPECT_FALSE(AAudio.VBR().Found);
     EXPECT_FALSE(AAudio.Valid());
@@ -621,7 +641,8 @@ void ExpectResetState(const TMPEGaudio& AAudio) {
     EXPECT_FALSE(AAudio.HeaderFrame());
 }
 
-TEST(TMPEGaudio, FailuresAnswerFalseOrNotValidAndLeaveTheResetState) {
+TEST(TMPEGaudio, FailuresAnswerFalseOrNotValidAndLeaveTheResetState)
+{
     QTemporaryDir dir;
     const auto file = [&](const char* AName, const QByteArray& AData) {
         const QString name = dir.filePath(QString::fromLatin1(AName));
@@ -661,7 +682,8 @@ TEST(TMPEGaudio, FailuresAnswerFalseOrNotValidAndLeaveTheResetState) {
 // ---------------------------------------------------------------------------------------------
 // What the joining caller reads
 
-TEST(TMPEGaudio, PlacementInAJoin) {
+TEST(TMPEGaudio, PlacementInAJoin)
+{
     const QByteArray id3v1 = ID3v1Block("T", "C", 0, 1, 0);
     const struct {
         const char* Name;

@@ -8,7 +8,8 @@
 
 namespace {
 
-QString Fixture(const char* AName) {
+QString Fixture(const char* AName)
+{
     return QDir(TestDataDir()).filePath(QStringLiteral("mp3/") + AName);
 }
 
@@ -53,7 +54,8 @@ const TFileCase Files[] = {
      "FhG"},
 };
 
-TEST(TMPEGaudioFiles, RealFilesAgainstFfprobe) {
+TEST(TMPEGaudioFiles, RealFilesAgainstFfprobe)
+{
     for (const auto& row : Files) {
         SCOPED_TRACE(row.File);
         TMPEGaudio audio;
@@ -78,7 +80,8 @@ TEST(TMPEGaudioFiles, RealFilesAgainstFfprobe) {
     }
 }
 
-TEST(TMPEGaudioFiles, JoinedDurationsAddUpToTheDecodedJoin) {
+TEST(TMPEGaudioFiles, JoinedDurationsAddUpToTheDecodedJoin)
+{
     // These four files joined byte for byte decode (ffmpeg) to 135936 samples at 44100 Hz: every
     // Xing and Info frame inside the join is played as a frame of silence. The plain durations
     // miss those two Xing frames.

@@ -32,7 +32,8 @@ struct TReadSheet {
     std::map<std::pair<unsigned, unsigned short>, TReadCell> Cells;
 };
 
-std::vector<TReadSheet> ReadWithFreeXL(const QString& AFileName) {
+std::vector<TReadSheet> ReadWithFreeXL(const QString& AFileName)
+{
     const void* handle = nullptr;
     const int rc = freexl_open(QFile::encodeName(AFileName).constData(), &handle);
     std::unique_ptr<const void, int (*)(const void*)> guard(handle, freexl_close);
@@ -70,7 +71,8 @@ std::vector<TReadSheet> ReadWithFreeXL(const QString& AFileName) {
 }
 
 QString Save(const TBiff8Writer& AWriter, const QTemporaryDir& ADir,
-             const QString& AName = QStringLiteral("book.xls")) {
+             const QString& AName = QStringLiteral("book.xls"))
+{
     const QString fileName = ADir.filePath(AName);
     WriteFileBytes(fileName, AWriter.Save());
     return fileName;
@@ -78,13 +80,15 @@ QString Save(const TBiff8Writer& AWriter, const QTemporaryDir& ADir,
 
 // Long texts of both kinds, so the shared-string table runs over many CONTINUE records and
 // strings split inside their characters at every parity.
-QString LongText(int AIndex) {
+QString LongText(int AIndex)
+{
     const QString base =
         (AIndex % 2) ? QStringLiteral("Zażółć gęślą jaźń ") : QStringLiteral("The quick brown fox ");
     return base.repeated(1 + AIndex % 37) + QString::number(AIndex);
 }
 
-TEST(Biff8Writer, CellsReadBackThroughFreeXL) {
+TEST(Biff8Writer, CellsReadBackThroughFreeXL)
+{
     struct TCase {
         QString Text;       // written as text when not empty
         double Number;      // written as a number otherwise
@@ -144,7 +148,8 @@ TEST(Biff8Writer, CellsReadBackThroughFreeXL) {
     }
 }
 
-TEST(Biff8Writer, SheetsAndManyStringsReadBackThroughFreeXL) {
+TEST(Biff8Writer, SheetsAndManyStringsReadBackThroughFreeXL)
+{
     TBiff8Writer writer;
     const QStringList names{QStringLiteral("Arkusz1"), QStringLiteral("Pusty"), QStringLiteral("Słówka ąę")};
     for (const QString& name : names)
@@ -182,7 +187,8 @@ TEST(Biff8Writer, SheetsAndManyStringsReadBackThroughFreeXL) {
 
 // Workbooks under the mini-stream cutoff, and one large enough that the allocation table
 // needs DIFAT sectors beyond the header's 109 entries (over 7 MB).
-TEST(Biff8Writer, StreamSizesAcrossCompoundFileThresholds) {
+TEST(Biff8Writer, StreamSizesAcrossCompoundFileThresholds)
+{
     struct TCase {
         int Rows;
         int TextLength;
@@ -219,7 +225,8 @@ TEST(Biff8Writer, StreamSizesAcrossCompoundFileThresholds) {
     }
 }
 
-TEST(Biff8Writer, RejectsWhatExcel97CannotHold) {
+TEST(Biff8Writer, RejectsWhatExcel97CannotHold)
+{
     TBiff8Writer writer;
     const int sheet = writer.AddSheet(QStringLiteral("Arkusz1"));
     const std::vector<std::function<void()>> bad = {
@@ -253,7 +260,8 @@ TEST(Biff8Writer, RejectsWhatExcel97CannotHold) {
 
 // python3-xlrd is an independent reader of the same format: it checks the records FreeXL skips
 // (fonts, formats, styles, the string table's counts) and complains about malformed ones.
-TEST(Biff8Writer, Python3XlrdReadsTheSameCells) {
+TEST(Biff8Writer, Python3XlrdReadsTheSameCells)
+{
     TBiff8Writer writer;
     writer.AddSheet(QStringLiteral("Arkusz1"));
     writer.AddSheet(QStringLiteral("Grupy"));

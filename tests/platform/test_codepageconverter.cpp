@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(CodePageConverter, IconvNames) {
+TEST(CodePageConverter, IconvNames)
+{
     struct TRow {
         std::uint32_t CodePage;
         const char* Name;
@@ -20,7 +21,8 @@ TEST(CodePageConverter, IconvNames) {
     }
 }
 
-TEST(CodePageConverter, Decoding) {
+TEST(CodePageConverter, Decoding)
+{
     struct TRow {
         const char* Name;
         std::uint32_t CodePage;
@@ -50,7 +52,8 @@ TEST(CodePageConverter, Decoding) {
     }
 }
 
-TEST(CodePageConverter, Encoding) {
+TEST(CodePageConverter, Encoding)
+{
     struct TRow {
         const char* Name;
         std::uint32_t CodePage;

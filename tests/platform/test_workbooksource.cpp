@@ -7,18 +7,21 @@
 
 namespace {
 
-QString Workbook(const QString& AName) {
+QString Workbook(const QString& AName)
+{
     return TestDataDir() + "/workbooks/" + AName;
 }
 
-void ConnectTo(TWorkbookConnection& AConnection, const QString& AFileName) {
+void ConnectTo(TWorkbookConnection& AConnection, const QString& AFileName)
+{
     AConnection.SetConnectionString(
         "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + AFileName +
         ";Extended Properties=Excel 8.0;Mode=Read;Jet OLEDB:Database Password=\"9371\"");
     AConnection.Connect();
 }
 
-QString MessageOf(const std::function<void()>& AAction) {
+QString MessageOf(const std::function<void()>& AAction)
+{
     try {
         AAction();
     } catch (const ELernadoError& error) {
@@ -29,7 +32,8 @@ QString MessageOf(const std::function<void()>& AAction) {
 
 } // namespace
 
-TEST(WorkbookSource, ConnectionStringCarriesProviderAndFile) {
+TEST(WorkbookSource, ConnectionStringCarriesProviderAndFile)
+{
     TWorkbookConnection connection;
     connection.SetConnectionString(
         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/y z.dat;Extended Properties=Excel 8.0;Mode=Read;"
@@ -39,7 +43,8 @@ TEST(WorkbookSource, ConnectionStringCarriesProviderAndFile) {
     EXPECT_FALSE(connection.Connected()) << "setting the string opens nothing";
 }
 
-TEST(WorkbookSource, HeaderRowIsSkippedAndRowsReadForwardAndRewind) {
+TEST(WorkbookSource, HeaderRowIsSkippedAndRowsReadForwardAndRewind)
+{
     TWorkbookConnection connection;
     ConnectTo(connection, Workbook("course_v2.xls"));
     TWorkbookQuery groups(connection);
@@ -57,7 +62,8 @@ TEST(WorkbookSource, HeaderRowIsSkippedAndRowsReadForwardAndRewind) {
     EXPECT_EQ(groups.FieldAsString(1), "Jedzenie");
 }
 
-TEST(WorkbookSource, CellsReadAsTextAndInteger) {
+TEST(WorkbookSource, CellsReadAsTextAndInteger)
+{
     // Row 8 of the odd workbook holds "14" and "2" typed as text, 2.5 and 7 as numbers, and empty cells.
     TWorkbookConnection connection;
     ConnectTo(connection, Workbook("course_odd.xls"));
@@ -82,7 +88,8 @@ TEST(WorkbookSource, CellsReadAsTextAndInteger) {
     EXPECT_NE(MessageOf([&] { words.FieldAsString(13); }).indexOf("kolumny 14"), -1);
 }
 
-TEST(WorkbookSource, TrailingEmptyRowsReadAsEmpty) {
+TEST(WorkbookSource, TrailingEmptyRowsReadAsEmpty)
+{
     TWorkbookConnection connection;
     ConnectTo(connection, Workbook("course_odd.xls"));
     TWorkbookQuery words(connection);
@@ -93,7 +100,8 @@ TEST(WorkbookSource, TrailingEmptyRowsReadAsEmpty) {
     EXPECT_EQ(lastId, "");
 }
 
-TEST(WorkbookSource, EmptySheetIsAtEndAtOnce) {
+TEST(WorkbookSource, EmptySheetIsAtEndAtOnce)
+{
     TWorkbookConnection connection;
     ConnectTo(connection, Workbook("course_empty.xls"));
     TWorkbookQuery words(connection);
@@ -101,7 +109,8 @@ TEST(WorkbookSource, EmptySheetIsAtEndAtOnce) {
     EXPECT_TRUE(words.Eof());
 }
 
-TEST(WorkbookSource, ClearErrors) {
+TEST(WorkbookSource, ClearErrors)
+{
     QTemporaryDir dir;
     WriteFileBytes(dir.filePath("junk.dat"), QByteArray(4096, 'x'));
     struct TCase {
@@ -153,7 +162,8 @@ TEST(WorkbookSource, ClearErrors) {
             << c.Name << ": " << MessageOf(c.Action).toStdString();
 }
 
-TEST(WorkbookSource, DisconnectClosesBoundQueries) {
+TEST(WorkbookSource, DisconnectClosesBoundQueries)
+{
     TWorkbookConnection connection;
     ConnectTo(connection, Workbook("course_v2.xls"));
     TWorkbookQuery words(connection);
@@ -165,7 +175,8 @@ TEST(WorkbookSource, DisconnectClosesBoundQueries) {
     EXPECT_TRUE(words.Eof());
 }
 
-TEST(WorkbookSource, NumberText) {
+TEST(WorkbookSource, NumberText)
+{
     EXPECT_EQ(WorkbookNumberText(2), "2");
     EXPECT_EQ(WorkbookNumberText(-3), "-3");
     EXPECT_EQ(WorkbookNumberText(2.5), "2.5");

@@ -9,7 +9,8 @@
 namespace {
 
 // Flashcards whose texts name their number, so that every answer can be traced to its card.
-std::vector<std::unique_ptr<TRow>> MakeRows(int ACount) {
+std::vector<std::unique_ptr<TRow>> MakeRows(int ACount)
+{
     std::vector<std::unique_ptr<TRow>> rows;
     for (int i = 0; i < ACount; ++i) {
         auto row = std::make_unique<TRow>();
@@ -25,7 +26,8 @@ std::vector<std::unique_ptr<TRow>> MakeRows(int ACount) {
     return rows;
 }
 
-TRowList ListOf(const std::vector<std::unique_ptr<TRow>>& ARows) {
+TRowList ListOf(const std::vector<std::unique_ptr<TRow>>& ARows)
+{
     TRowList list;
     for (const auto& row : ARows)
         list.append(row.get());
@@ -33,14 +35,16 @@ TRowList ListOf(const std::vector<std::unique_ptr<TRow>>& ARows) {
 }
 
 // The card a question was drawn from, found by its question text.
-int QuestionCard(const TTestQuestion& AQuestion, TTestMode AMode) {
+int QuestionCard(const TTestQuestion& AQuestion, TTestMode AMode)
+{
     const QString prefix = AMode == TTestMode::tmPolAng ? QStringLiteral("pl") : QStringLiteral("org");
     EXPECT_TRUE(AQuestion.Question().startsWith(prefix)) << AQuestion.Question().toStdString();
     return AQuestion.Question().mid(prefix.size()).toInt();
 }
 
 // The card an answer text belongs to.
-int AnswerCard(const QString& ACaption, TTestMode AMode) {
+int AnswerCard(const QString& ACaption, TTestMode AMode)
+{
     const QString prefix = AMode == TTestMode::tmAngPol ? QStringLiteral("pl") : QStringLiteral("org");
     EXPECT_TRUE(ACaption.startsWith(prefix)) << ACaption.toStdString();
     return ACaption.mid(prefix.size()).toInt();
@@ -61,7 +65,8 @@ struct TDrawCase {
 
 class DrawTestProperties : public ::testing::TestWithParam<TDrawCase> {};
 
-TEST_P(DrawTestProperties, HoldForEverySeedAndMode) {
+TEST_P(DrawTestProperties, HoldForEverySeedAndMode)
+{
     const TDrawCase drawCase = GetParam();
     const auto rows = MakeRows(drawCase.SourceSize);
     const TRowList source = ListOf(rows);
@@ -124,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DrawTestProperties,
                                     std::to_string(AInfo.param.Requested);
                          });
 
-TEST(DrawTest, SourceOfFourUsesTheOtherThreeCardsAsWrongAnswers) {
+TEST(DrawTest, SourceOfFourUsesTheOtherThreeCardsAsWrongAnswers)
+{
     const auto rows = MakeRows(4);
     for (std::uint64_t seed = 1; seed <= 100; ++seed) {
         TTestRandom random(seed);
@@ -143,7 +149,8 @@ TEST(DrawTest, SourceOfFourUsesTheOtherThreeCardsAsWrongAnswers) {
     }
 }
 
-TEST(DrawTest, MoreCardsThanRequestedAreAskedInRandomOrderFromAllOverTheSource) {
+TEST(DrawTest, MoreCardsThanRequestedAreAskedInRandomOrderFromAllOverTheSource)
+{
     const auto rows = MakeRows(60);
     int inListOrder = 0;
     QSet<int> everAsked;
@@ -162,7 +169,8 @@ TEST(DrawTest, MoreCardsThanRequestedAreAskedInRandomOrderFromAllOverTheSource) 
     EXPECT_EQ(everAsked.size(), 60) << "the first and last cards must be reachable too";
 }
 
-TEST(DrawTest, SameSeedDrawsTheSameTest) {
+TEST(DrawTest, SameSeedDrawsTheSameTest)
+{
     const auto rows = MakeRows(30);
     const auto describe = [](const TTest& ATest) {
         QStringList texts;
@@ -183,7 +191,8 @@ TEST(DrawTest, SameSeedDrawsTheSameTest) {
     EXPECT_NE(describe(*a), describe(*c));
 }
 
-TEST(DrawTest, LeavesTheSourceListAndCardsAlone) {
+TEST(DrawTest, LeavesTheSourceListAndCardsAlone)
+{
     const auto rows = MakeRows(10);
     const TRowList source = ListOf(rows);
     const TRowList before = source;
@@ -194,7 +203,8 @@ TEST(DrawTest, LeavesTheSourceListAndCardsAlone) {
 }
 
 // Answer texts are never compared: only the flag says which answer is right.
-TEST(DrawTest, SharedTranslationsStillGiveExactlyOneRightAnswer) {
+TEST(DrawTest, SharedTranslationsStillGiveExactlyOneRightAnswer)
+{
     auto rows = MakeRows(6);
     for (auto& row : rows)
         row->SetWordTranslate(QStringLiteral("dom"));
@@ -211,7 +221,8 @@ TEST(DrawTest, SharedTranslationsStillGiveExactlyOneRightAnswer) {
     }
 }
 
-TEST(DrawTest, RefusesFewerThanFourCards) {
+TEST(DrawTest, RefusesFewerThanFourCards)
+{
     for (int size = 0; size < MinimumTestSource; ++size) {
         const auto rows = MakeRows(size);
         TTestRandom random(1);
@@ -226,7 +237,8 @@ TEST(DrawTest, RefusesFewerThanFourCards) {
 // The right answer must be equally likely at each of the four places. Pearson's chi-square over
 // 6000 seeded questions, three degrees of freedom: 30.67 is exceeded by chance with probability
 // below one in a million.
-TEST(DrawTest, RightAnswerPositionIsUniform) {
+TEST(DrawTest, RightAnswerPositionIsUniform)
+{
     const auto rows = MakeRows(25);
     std::array<int, 4> counts{};
     int total = 0;
@@ -247,7 +259,8 @@ TEST(DrawTest, RightAnswerPositionIsUniform) {
     EXPECT_LT(chiSquare, 30.67) << counts[0] << " " << counts[1] << " " << counts[2] << " " << counts[3];
 }
 
-TEST(TestRandom, StaysInRange) {
+TEST(TestRandom, StaysInRange)
+{
     TTestRandom random(11);
     std::array<int, 5> seen{};
     for (int i = 0; i < 2000; ++i) {
@@ -268,7 +281,8 @@ struct TMoveCase {
     const char* Order;
 };
 
-TEST(TestQuestion, RightAnswerMovesToItsPlaceAndWrongAnswersKeepTheirOrder) {
+TEST(TestQuestion, RightAnswerMovesToItsPlaceAndWrongAnswersKeepTheirOrder)
+{
     const TMoveCase cases[] = {{0, "RABC"}, {1, "ARBC"}, {2, "ABRC"}, {3, "ABCR"}};
     for (const TMoveCase& moveCase : cases) {
         TTestQuestion question;
@@ -285,7 +299,8 @@ TEST(TestQuestion, RightAnswerMovesToItsPlaceAndWrongAnswersKeepTheirOrder) {
     }
 }
 
-TEST(TestQuestion, CorrectAnswerIsTheFirstFlaggedPosition) {
+TEST(TestQuestion, CorrectAnswerIsTheFirstFlaggedPosition)
+{
     TTestQuestion question;
     EXPECT_EQ(question.Answer(), 0);
     EXPECT_EQ(question.CorrectAnswer(), 0);
@@ -303,7 +318,8 @@ namespace {
 
 // A test whose questions have their right answer at the given 1-based places and the given
 // stored answers.
-std::unique_ptr<TTest> MakeScoredTest(const QList<int>& ARight, const QList<int>& AAnswers) {
+std::unique_ptr<TTest> MakeScoredTest(const QList<int>& ARight, const QList<int>& AAnswers)
+{
     auto test = std::make_unique<TTest>(TTestMode::tmAngPol);
     for (qsizetype i = 0; i < ARight.size(); ++i) {
         auto question = std::make_unique<TTestQuestion>();
@@ -326,7 +342,8 @@ struct TScoreCase {
     bool AllAnswered;
 };
 
-TEST(TestScore, CountsAndCompleteness) {
+TEST(TestScore, CountsAndCompleteness)
+{
     const TScoreCase cases[] = {
         {"empty test", {}, {}, 0, 0, true},
         {"nothing answered", {1, 2, 3}, {0, 0, 0}, 0, 3, false},
@@ -346,7 +363,8 @@ TEST(TestScore, CountsAndCompleteness) {
 }
 
 // A question built without a right answer must not score its missing answer as right.
-TEST(TestScore, UnansweredQuestionWithoutRightAnswerIsNotCorrect) {
+TEST(TestScore, UnansweredQuestionWithoutRightAnswerIsNotCorrect)
+{
     TTest test(TTestMode::tmPolAng);
     auto question = std::make_unique<TTestQuestion>();
     question->AddAnswer("x", false);
@@ -361,7 +379,8 @@ struct TPercentCase {
     int Percent;
 };
 
-TEST(TestScore, PercentRoundsHalfToEven) {
+TEST(TestScore, PercentRoundsHalfToEven)
+{
     const TPercentCase cases[] = {
         {13, 20, 65}, {1, 40, 2},  {3, 40, 8},   {7, 20, 35},   {0, 20, 0}, {20, 20, 100}, {40, 40, 100},
         {5, 40, 12},  {7, 40, 18}, {1, 3, 33},   {2, 3, 67},    {1, 8, 12}, {3, 8, 38},    {5, 8, 62},
@@ -372,7 +391,8 @@ TEST(TestScore, PercentRoundsHalfToEven) {
             << percentCase.Correct << " of " << percentCase.Count;
 }
 
-TEST(TestScore, RoundHalfToEvenOnHalves) {
+TEST(TestScore, RoundHalfToEvenOnHalves)
+{
     const std::array<std::array<qint64, 3>, 8> cases = {{
         {1, 2, 0},
         {3, 2, 2},

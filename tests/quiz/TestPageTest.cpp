@@ -38,7 +38,8 @@ class TestPage : public ::testing::Test {
 protected:
     void SetUp() override { Build({{"Dom", 1, 30}, {"Praca", 2, 12}, {"Mały", 3, 2}}); }
 
-    void Build(const QList<TCourseGroup>& AGroups) {
+    void Build(const QList<TCourseGroup>& AGroups)
+    {
         ASSERT_TRUE(Dir.isValid());
         Page.reset();
         Browse.reset();
@@ -70,7 +71,8 @@ protected:
         Page->show();
     }
 
-    template <typename T> T* Control(const char* AName) const {
+    template <typename T> T* Control(const char* AName) const
+    {
         T* control = Page->findChild<T*>(QLatin1String(AName));
         EXPECT_NE(control, nullptr) << AName;
         return control;
@@ -78,21 +80,25 @@ protected:
     QLabel* Label(const char* AName) const { return Control<QLabel>(AName); }
     QPushButton* Button(const char* AName) const { return Control<QPushButton>(AName); }
     QWidget* Widget(const char* AName) const { return Control<QWidget>(AName); }
-    QList<QRadioButton*> Answers() const {
+    QList<QRadioButton*> Answers() const
+    {
         return {Control<QRadioButton>("rbAnswerA"), Control<QRadioButton>("rbAnswerB"),
                 Control<QRadioButton>("rbAnswerC"), Control<QRadioButton>("rbAnswerD")};
     }
 
-    void Tick(int ACount) {
+    void Tick(int ACount)
+    {
         for (int node = 0; node < Browse->NodeCount(); ++node)
             Browse->Model().SetChecked(node, node < ACount);
     }
-    void Start(int ATestType, int ANumbersIndex) {
+    void Start(int ATestType, int ANumbersIndex)
+    {
         Control<QComboBox>("cbTestType")->setCurrentIndex(ATestType);
         Control<QComboBox>("cbQuestionNumbers")->setCurrentIndex(ANumbersIndex);
         Button("btn1")->click();
     }
-    void ChooseGroup(const QString& AName) {
+    void ChooseGroup(const QString& AName)
+    {
         Control<QRadioButton>("rbCategory")->click();
         auto* groups = Control<QComboBox>("cmbGroup");
         const int index = groups->findText(AName);
@@ -102,13 +108,15 @@ protected:
 
     const TTestQuestion& Shown() const { return Page->Test()->QuestionAt(Page->ActiveQuestion() - 1); }
     // Checks the answer button of the right or of a wrong answer of the question shown.
-    void AnswerShown(bool ARight) {
+    void AnswerShown(bool ARight)
+    {
         const int right = Shown().CorrectAnswer();
         ASSERT_GE(right, 1);
         Answers()[ARight ? right - 1 : right % 4]->click();
     }
     // Answers every question in order, the first ARight right and the rest wrong, then ends.
-    void AnswerAllAndEnd(int ARight) {
+    void AnswerAllAndEnd(int ARight)
+    {
         const int count = Page->Test()->QuestionCount();
         for (int n = 1; n <= count; ++n) {
             ASSERT_EQ(Page->ActiveQuestion(), n);
@@ -129,7 +137,8 @@ protected:
     std::unique_ptr<TframeTest> Page;
 };
 
-QStringList Items(const QComboBox* ACombo) {
+QStringList Items(const QComboBox* ACombo)
+{
     QStringList items;
     for (int i = 0; i < ACombo->count(); ++i)
         items << ACombo->itemText(i);
@@ -138,7 +147,8 @@ QStringList Items(const QComboBox* ACombo) {
 
 } // namespace
 
-TEST_F(TestPage, StartsWithTheSettingsOnly) {
+TEST_F(TestPage, StartsWithTheSettingsOnly)
+{
     EXPECT_EQ(Control<QGroupBox>("grp3")->title(), QStringLiteral("Ustawienia testu"));
     EXPECT_EQ(Control<QGroupBox>("grp2")->title(), QStringLiteral("Test"));
     EXPECT_EQ(Label("lbl4")->text(), QStringLiteral("Rodzaj ćwiczeń"));
@@ -187,7 +197,8 @@ TEST_F(TestPage, StartsWithTheSettingsOnly) {
     EXPECT_TRUE(Dialogs.Calls.isEmpty());
 }
 
-TEST_F(TestPage, RunningResultsAndReviewStates) {
+TEST_F(TestPage, RunningResultsAndReviewStates)
+{
     Tick(25);
     Start(0, 0);
     ASSERT_NE(Page->Test(), nullptr);
@@ -252,7 +263,8 @@ TEST_F(TestPage, RunningResultsAndReviewStates) {
         EXPECT_FALSE(answer->isChecked());
 }
 
-TEST_F(TestPage, NineteenTickedGiveNineteenQuestions) {
+TEST_F(TestPage, NineteenTickedGiveNineteenQuestions)
+{
     Tick(19);
     Start(0, 0);
     ASSERT_NE(Page->Test(), nullptr);
@@ -273,7 +285,8 @@ TEST_F(TestPage, NineteenTickedGiveNineteenQuestions) {
     EXPECT_EQ(Label("lblQuestionNumber")->text(), QStringLiteral("Pytanie 18 z 19"));
 }
 
-TEST_F(TestPage, AnswersAreKeptWhenMovingBackAndForth) {
+TEST_F(TestPage, AnswersAreKeptWhenMovingBackAndForth)
+{
     Tick(30);
     Start(0, 0);
     Answers()[2]->click();
@@ -287,7 +300,8 @@ TEST_F(TestPage, AnswersAreKeptWhenMovingBackAndForth) {
     EXPECT_EQ(Page->Test()->QuestionAt(1).Answer(), 1);
 }
 
-TEST_F(TestPage, EnterPressesNext) {
+TEST_F(TestPage, EnterPressesNext)
+{
     Tick(30);
     Start(0, 0);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -303,7 +317,8 @@ TEST_F(TestPage, EnterPressesNext) {
     EXPECT_EQ(Page->ActiveQuestion(), 2);
 }
 
-TEST_F(TestPage, CheckedAnswerRoundTrips) {
+TEST_F(TestPage, CheckedAnswerRoundTrips)
+{
     Tick(30);
     Start(0, 0);
     for (int value = 4; value >= 0; --value) {
@@ -321,7 +336,8 @@ struct TScoreCase {
     const char* Percent;
 };
 
-TEST_F(TestPage, ScoreLabels) {
+TEST_F(TestPage, ScoreLabels)
+{
     const TScoreCase cases[] = {
         {0, 20, 13, "65%"}, {1, 40, 1, "2%"}, {1, 40, 3, "8%"}, {0, 20, 7, "35%"}, {1, 40, 40, "100%"},
     };
@@ -340,7 +356,8 @@ TEST_F(TestPage, ScoreLabels) {
     EXPECT_TRUE(Dialogs.Calls.isEmpty());
 }
 
-TEST_F(TestPage, EndingUnansweredAsksFirst) {
+TEST_F(TestPage, EndingUnansweredAsksFirst)
+{
     Tick(20);
     Start(0, 0);
     Button("btnNext")->click();
@@ -371,7 +388,8 @@ TEST_F(TestPage, EndingUnansweredAsksFirst) {
     EXPECT_EQ(QuestionColor(), Red) << "an unanswered question is red in review";
 }
 
-TEST_F(TestPage, ReviewColoursFollowChangedAnswersWhileTheScoreStays) {
+TEST_F(TestPage, ReviewColoursFollowChangedAnswersWhileTheScoreStays)
+{
     Tick(20);
     Start(0, 0);
     AnswerShown(true);
@@ -414,7 +432,8 @@ TEST_F(TestPage, ReviewColoursFollowChangedAnswersWhileTheScoreStays) {
     EXPECT_FALSE(Widget("pnlResults")->isVisible());
 }
 
-TEST_F(TestPage, ListeningExercisePlaysOnEveryMoveButNotOnOk) {
+TEST_F(TestPage, ListeningExercisePlaysOnEveryMoveButNotOnOk)
+{
     Tick(30);
     Start(2, 0);
     ASSERT_EQ(Page->Test()->TestMode(), TTestMode::tmPolAngSample);
@@ -450,7 +469,8 @@ TEST_F(TestPage, ListeningExercisePlaysOnEveryMoveButNotOnOk) {
     EXPECT_TRUE(Widget("lblQuestion")->isVisible());
 }
 
-TEST_F(TestPage, TooFewTickedIsRefusedAndTheRunningTestStays) {
+TEST_F(TestPage, TooFewTickedIsRefusedAndTheRunningTestStays)
+{
     Tick(3);
     Start(0, 0);
     ASSERT_EQ(Dialogs.Calls.size(), 1);
@@ -476,7 +496,8 @@ TEST_F(TestPage, TooFewTickedIsRefusedAndTheRunningTestStays) {
     EXPECT_TRUE(Button("btnEndTest")->isEnabled());
 }
 
-TEST_F(TestPage, GroupSourceIgnoresTicksAndRefusesSmallGroups) {
+TEST_F(TestPage, GroupSourceIgnoresTicksAndRefusesSmallGroups)
+{
     Tick(0);
     ChooseGroup(QStringLiteral("Praca"));
     Start(0, 1);
@@ -509,7 +530,8 @@ TEST_F(TestPage, GroupSourceIgnoresTicksAndRefusesSmallGroups) {
     EXPECT_EQ(Page->Test()->QuestionCount(), 40);
 }
 
-TEST_F(TestPage, EmptyCourseIsRefusedWithoutCrashing) {
+TEST_F(TestPage, EmptyCourseIsRefusedWithoutCrashing)
+{
     Build({});
     ChooseGroup(QStringLiteral("(wszystko)"));
     Start(0, 0);
@@ -524,7 +546,8 @@ TEST_F(TestPage, EmptyCourseIsRefusedWithoutCrashing) {
     EXPECT_EQ(Dialogs.Calls[1].Message, TooFewTicked);
 }
 
-TEST_F(TestPage, GroupListIsCopiedOnTheFirstClickOnly) {
+TEST_F(TestPage, GroupListIsCopiedOnTheFirstClickOnly)
+{
     auto* groups = Control<QComboBox>("cmbGroup");
     Control<QRadioButton>("rbCategory")->click();
     EXPECT_TRUE(groups->isEnabled());
@@ -543,7 +566,8 @@ TEST_F(TestPage, GroupListIsCopiedOnTheFirstClickOnly) {
 namespace {
 
 // How many pixels of a widget's rendering have exactly the given colour.
-int PixelsOf(QWidget* AWidget, const QColor& AColor) {
+int PixelsOf(QWidget* AWidget, const QColor& AColor)
+{
     const QImage image = AWidget->grab().toImage();
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -555,7 +579,8 @@ int PixelsOf(QWidget* AWidget, const QColor& AColor) {
 } // namespace
 
 // A skin that colours every text (the dark one does) must not cover the colours that carry meaning.
-TEST_F(TestPage, ColoursSurviveASkinThatColoursAllText) {
+TEST_F(TestPage, ColoursSurviveASkinThatColoursAllText)
+{
     const QString previous = qApp->styleSheet();
     qApp->setStyleSheet(QStringLiteral("QWidget { color: #e0e0e0; }"));
     Build({{"Dom", 1, 8}});

@@ -39,7 +39,8 @@ const TCardText Cards[] = {
     {"plum", "śliwka", ""},
 };
 
-std::unique_ptr<TRow> MakeRow(int AId, int AGroup, const TCardText& AText) {
+std::unique_ptr<TRow> MakeRow(int AId, int AGroup, const TCardText& AText)
+{
     auto row = std::make_unique<TRow>();
     row->SetId(AId);
     row->SetGroupId(AGroup);
@@ -65,7 +66,8 @@ struct TPages {
     TframeGenerate Generate{nullptr};
 
     // ACards flashcards: the three of Cards (groups 1, 2, 1), then plain ones of group 3.
-    explicit TPages(int ACards = 3) {
+    explicit TPages(int ACards = 3)
+    {
         QDir().mkpath(Course.Mp3Dir());
         for (const QString& name : QDir(TestDataDir() + "/lesson").entryList({"*.mp3"}))
             QFile::copy(TestDataDir() + "/lesson/" + name, Course.Mp3Dir() + name);
@@ -83,21 +85,25 @@ struct TPages {
         Generate.resize(800, 700);
         Generate.show();
     }
-    template <class T> T* Find(const char* AName) {
+    template <class T> T* Find(const char* AName)
+    {
         T* control = Generate.findChild<T*>(QLatin1String(AName));
         EXPECT_NE(control, nullptr) << AName;
         return control;
     }
-    void Tick(std::initializer_list<int> ANodes) {
+    void Tick(std::initializer_list<int> ANodes)
+    {
         for (int node : ANodes)
             Browse.Model().SetChecked(node, true);
     }
     QString Out(const QString& AName) const { return Course.Dir() + AName; }
-    QStringList LogLines() {
+    QStringList LogLines()
+    {
         return Find<QPlainTextEdit>("mmoLog")->toPlainText().split('\n', Qt::SkipEmptyParts);
     }
     void Start() { Find<QPushButton>("btn2")->click(); }
-    QStringList Messages(const QString& AKind) const {
+    QStringList Messages(const QString& AKind) const
+    {
         QStringList messages;
         for (const auto& call : Dialogs.Calls)
             if (call.Kind == AKind)
@@ -106,14 +112,16 @@ struct TPages {
     }
 };
 
-QStringList TextLines(const QByteArray& AContent) {
+QStringList TextLines(const QByteArray& AContent)
+{
     EXPECT_TRUE(AContent.startsWith("\xEF\xBB\xBF"));
     return QString::fromUtf8(AContent.mid(3)).split("\r\n", Qt::SkipEmptyParts);
 }
 
 } // namespace
 
-TEST(GeneratePage, CaptionsAndInitialState) {
+TEST(GeneratePage, CaptionsAndInitialState)
+{
     TPages pages;
     struct TCaption {
         const char* Name;
@@ -208,7 +216,8 @@ TEST(GeneratePage, CaptionsAndInitialState) {
     }
 }
 
-TEST(GeneratePage, SaveDialogSetsTheTarget) {
+TEST(GeneratePage, SaveDialogSetsTheTarget)
+{
     TPages pages;
     QLineEdit* target = pages.Find<QLineEdit>("edtFileName");
     pages.Dialogs.SaveAnswer = "/some/where/lekcja.mp3";
@@ -229,7 +238,8 @@ TEST(GeneratePage, SaveDialogSetsTheTarget) {
     EXPECT_EQ(pages.Dialogs.Calls.size(), 3);
 }
 
-TEST(GeneratePage, ChecksStopBeforeAnythingChanges) {
+TEST(GeneratePage, ChecksStopBeforeAnythingChanges)
+{
     struct TCase {
         const char* Name;
         int Cards;
@@ -280,7 +290,8 @@ TEST(GeneratePage, ChecksStopBeforeAnythingChanges) {
     }
 }
 
-TEST(GeneratePage, GeneratesWithLogProgressAndCompletionMessage) {
+TEST(GeneratePage, GeneratesWithLogProgressAndCompletionMessage)
+{
     TPages pages;
     pages.Tick({0, 1, 2});
     pages.Generate.edtFileName->setText(pages.Out("lesson.mp3"));
@@ -344,7 +355,8 @@ TEST(GeneratePage, GeneratesWithLogProgressAndCompletionMessage) {
     EXPECT_EQ(tag.Year(), "2012");
 }
 
-TEST(GeneratePage, TickedEntriesHiddenByTheFilterComeInListOrder) {
+TEST(GeneratePage, TickedEntriesHiddenByTheFilterComeInListOrder)
+{
     TPages pages;
     pages.Tick({0, 1, 2});
     // Show group 2 only: the first and the third flashcard are hidden but stay ticked.
@@ -365,7 +377,8 @@ TEST(GeneratePage, TickedEntriesHiddenByTheFilterComeInListOrder) {
               QStringList({"Intro", "jabłko", "apple", "gruszka", "pear", "plum", "Outro"}));
 }
 
-TEST(GeneratePage, FailedGenerationShowsTheErrorAndKeepsNoFile) {
+TEST(GeneratePage, FailedGenerationShowsTheErrorAndKeepsNoFile)
+{
     TPages pages;
     pages.Tick({0});
     pages.Generate.edtFileName->setText(pages.Out("lesson.mp3"));

@@ -16,14 +16,16 @@
 
 namespace {
 
-QString Fixture(const QString& AName) {
+QString Fixture(const QString& AName)
+{
     return TestDataDir() + "/lesson/" + AName;
 }
 
 // A course folder with the lesson fixture's recordings in mp3/.
 struct TLessonDir {
     QTemporaryDir Dir;
-    TLessonDir() {
+    TLessonDir()
+    {
         QDir().mkpath(Dir.filePath("mp3"));
         for (const QString& name : QDir(TestDataDir() + "/lesson").entryList({"*.mp3"}))
             QFile::copy(Fixture(name), Mp3(name));
@@ -33,7 +35,8 @@ struct TLessonDir {
 };
 
 // Seconds of audio mpg123 decodes from a file, every frame played (no gapless trimming).
-double DecodedSeconds(const QString& AFileName) {
+double DecodedSeconds(const QString& AFileName)
+{
     QProcess process;
     process.start("mpg123", {"-q", "--no-gapless", "-m", "-s", AFileName});
     process.waitForFinished(60000);
@@ -41,7 +44,8 @@ double DecodedSeconds(const QString& AFileName) {
     return pcm.size() / 2.0 / 22050.0;
 }
 
-double ProbeSeconds(const QString& AProgram, const QStringList& AArguments) {
+double ProbeSeconds(const QString& AProgram, const QStringList& AArguments)
+{
     QString out;
     RunProgram(AProgram, AArguments, &out);
     return out.trimmed().toDouble();
@@ -49,7 +53,8 @@ double ProbeSeconds(const QString& AProgram, const QStringList& AArguments) {
 
 } // namespace
 
-TEST(Generator, AddFileSplitsThePauseIntoSilenceItems) {
+TEST(Generator, AddFileSplitsThePauseIntoSilenceItems)
+{
     TLessonDir dir;
     struct TCase {
         int Pause;
@@ -73,7 +78,8 @@ TEST(Generator, AddFileSplitsThePauseIntoSilenceItems) {
     }
 }
 
-TEST(Generator, MissingRecordingIsLoggedAndLeftOutWithItsPause) {
+TEST(Generator, MissingRecordingIsLoggedAndLeftOutWithItsPause)
+{
     QStringList log;
     TMP3Generator generator;
     generator.SetLog([&](const QString& ALine) { log << ALine; });
@@ -88,7 +94,8 @@ TEST(Generator, MissingRecordingIsLoggedAndLeftOutWithItsPause) {
     EXPECT_FALSE(silent.AddFile("/no/such/dir/x.mp3", 0, "x"));
 }
 
-TEST(Generator, LRCTimeFormat) {
+TEST(Generator, LRCTimeFormat)
+{
     struct TCase {
         qint64 Ms;
         const char* Text;
@@ -106,7 +113,8 @@ TEST(Generator, LRCTimeFormat) {
         EXPECT_EQ(TMP3Generator::FormatLRCTime(c.Ms), c.Text) << c.Ms;
 }
 
-TEST(Generator, CompanionNamesAndPauseFiles) {
+TEST(Generator, CompanionNamesAndPauseFiles)
+{
     TMP3Generator generator;
     generator.SetFileNameMP3("/out/lesson.mp3");
     EXPECT_EQ(generator.FileNameLRC(), "/out/lesson.lrc");
@@ -130,7 +138,8 @@ struct TGeneratedLesson {
     QList<QPair<int, int>> Progress;
     TMP3Generator Generator;
 
-    TGeneratedLesson() {
+    TGeneratedLesson()
+    {
         Generator.SetLog([this](const QString& ALine) { Log << ALine; });
         Generator.SetOnProgress([this](int AStep, int ATotal) { Progress.append({AStep, ATotal}); });
         Generator.SetID3_Title("Vokary mp3 aktywny trening");
@@ -153,7 +162,8 @@ struct TGeneratedLesson {
     }
 };
 
-TEST(Generator, JoinsTagsAndWritesCompanions) {
+TEST(Generator, JoinsTagsAndWritesCompanions)
+{
     TGeneratedLesson lesson;
     const auto& files = lesson.Generator.Files();
     ASSERT_EQ(files.size(), 14u);
@@ -219,7 +229,8 @@ TEST(Generator, JoinsTagsAndWritesCompanions) {
         << "the intro's audio after its header frame is unchanged";
 }
 
-TEST(Generator, LRCTimesMatchTheDecodedStream) {
+TEST(Generator, LRCTimesMatchTheDecodedStream)
+{
     TGeneratedLesson lesson;
     // mpg123 plays every frame of the join; the sum of the items' play times is where the stream
     // ends, and each line's time is the sum before it. A frame too many or too few per item
@@ -231,7 +242,8 @@ TEST(Generator, LRCTimesMatchTheDecodedStream) {
     EXPECT_NEAR(total, decoded, 0.027) << "one frame at most";
 }
 
-TEST(Generator, PlayersReportTheWholeLength) {
+TEST(Generator, PlayersReportTheWholeLength)
+{
     TGeneratedLesson lesson;
     const QString out = lesson.Dir.Out("lesson.mp3");
     const double decoded = DecodedSeconds(out);
@@ -247,7 +259,8 @@ TEST(Generator, PlayersReportTheWholeLength) {
     EXPECT_NEAR(mutagen, decoded, decoded * 0.01);
 }
 
-TEST(Generator, PlayersReportTheWholeLengthWithoutAHeaderInTheFirstRecording) {
+TEST(Generator, PlayersReportTheWholeLengthWithoutAHeaderInTheFirstRecording)
+{
     // The first recording is plain CBR audio without an Info header; what follows has other bit
     // rates, so a length estimated from the first frame's bit rate and the file size is far off.
     TLessonDir dir;
@@ -280,7 +293,8 @@ TEST(Generator, PlayersReportTheWholeLengthWithoutAHeaderInTheFirstRecording) {
     EXPECT_NEAR(mutagen, decoded, decoded * 0.01);
 }
 
-TEST(Generator, MissingSilenceStopsWithoutTouchingAnEarlierFile) {
+TEST(Generator, MissingSilenceStopsWithoutTouchingAnEarlierFile)
+{
     TLessonDir dir;
     const QString target = dir.Out("lesson.mp3");
     WriteFileBytes(target, "earlier recording");
@@ -301,7 +315,8 @@ TEST(Generator, MissingSilenceStopsWithoutTouchingAnEarlierFile) {
         << "no temporary file left";
 }
 
-TEST(Generator, CompanionsNeverReplaceTheRecordingOrHalfReplaceTheOldOnes) {
+TEST(Generator, CompanionsNeverReplaceTheRecordingOrHalfReplaceTheOldOnes)
+{
     TLessonDir dir;
     struct TCase {
         const char* Target;
@@ -353,7 +368,8 @@ TEST(Generator, CompanionsNeverReplaceTheRecordingOrHalfReplaceTheOldOnes) {
     }
 }
 
-TEST(Generator, UnwritableFolderIsAnError) {
+TEST(Generator, UnwritableFolderIsAnError)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
     TLessonDir dir;
@@ -366,7 +382,8 @@ TEST(Generator, UnwritableFolderIsAnError) {
     ::chmod(QFile::encodeName(dir.Out("locked")).constData(), 0700);
 }
 
-TEST(Generator, MissingFolderIsAnError) {
+TEST(Generator, MissingFolderIsAnError)
+{
     TLessonDir dir;
     TMP3Generator generator;
     generator.SetFileNameMP3(dir.Out("no/such/folder/lesson.mp3"));
@@ -374,7 +391,8 @@ TEST(Generator, MissingFolderIsAnError) {
     EXPECT_THROW(generator.Generate(), ELernadoError);
 }
 
-TEST(JoinedAudio, HeaderFrameDescribesTheWholeJoin) {
+TEST(JoinedAudio, HeaderFrameDescribesTheWholeJoin)
+{
     QByteArray frame = ReadFileBytes(Fixture("t1.mp3"));
     const TJoinedPart part = WalkJoinedPart(frame, 0, frame.size());
     ASSERT_TRUE(part.HasHeaderFrame);
@@ -400,7 +418,8 @@ TEST(JoinedAudio, HeaderFrameDescribesTheWholeJoin) {
     EXPECT_FALSE(DescribeWholeJoin(audio, 1, 1, true)) << "a plain audio frame is left alone";
 }
 
-TEST(JoinedAudio, MadeHeaderFrameHasTheFormatOfTheAudio) {
+TEST(JoinedAudio, MadeHeaderFrameHasTheFormatOfTheAudio)
+{
     struct TCase {
         const char* File;
         int Length; // the smallest frame that holds a Xing header

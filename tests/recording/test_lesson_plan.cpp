@@ -16,7 +16,8 @@ namespace {
 struct TCards {
     QTemporaryDir Dir;
     std::vector<std::unique_ptr<TRow>> Rows;
-    TCards() {
+    TCards()
+    {
         QDir().mkpath(Mp3Dir());
         const QStringList texts[] = {{"apple", "jabłko", "An apple a day.", "Jabłko dziennie.", "policzalny"},
                                      {"pear", "gruszka", "Pears are sweet.", "Gruszki są słodkie.", "owoc"},
@@ -46,7 +47,8 @@ struct TCards {
             WriteFileBytes(Mp3Dir() + name, "ID3");
     }
     QString Mp3Dir() const { return Dir.path() + "/mp3/"; }
-    TRowList List(std::initializer_list<int> AIndexes) const {
+    TRowList List(std::initializer_list<int> AIndexes) const
+    {
         TRowList list;
         for (int i : AIndexes)
             list << Rows[size_t(i)].get();
@@ -55,7 +57,8 @@ struct TCards {
 };
 
 // The items as "file|word", the file without its folder.
-QStringList Items(const TMP3Generator& AGenerator) {
+QStringList Items(const TMP3Generator& AGenerator)
+{
     QStringList items;
     for (const auto& item : AGenerator.Files())
         items << QFileInfo(item->FileName()).fileName() + "|" + item->Word();
@@ -63,7 +66,8 @@ QStringList Items(const TMP3Generator& AGenerator) {
 }
 
 TLessonSettings Settings(std::optional<TLessonOrder> AOrder, int ABetween, int AInside, bool ASentence,
-                         bool ASentenceTranslation, bool AComment, int ASentencePause) {
+                         bool ASentenceTranslation, bool AComment, int ASentencePause)
+{
     TLessonSettings settings;
     settings.Order = AOrder;
     settings.PauseBetween = ABetween;
@@ -77,13 +81,15 @@ TLessonSettings Settings(std::optional<TLessonOrder> AOrder, int ABetween, int A
 
 const QString Intro = "000123.mp3|Intro";
 const QString Outro = "100123.mp3|Outro";
-QString Pause(int ASeconds) {
+QString Pause(int ASeconds)
+{
     return ASeconds == 10 ? "000010s.mp3|#PAUSE#" : QString("00000%1s.mp3|#PAUSE#").arg(ASeconds);
 }
 
 } // namespace
 
-TEST(LessonPlan, ItemsFollowTheOrderAndExtrasTables) {
+TEST(LessonPlan, ItemsFollowTheOrderAndExtrasTables)
+{
     using O = TLessonOrder;
     struct TCase {
         const char* Name;
@@ -138,7 +144,8 @@ TEST(LessonPlan, ItemsFollowTheOrderAndExtrasTables) {
     }
 }
 
-TEST(LessonPlan, IntroHasThreeSecondsAndOutroNone) {
+TEST(LessonPlan, IntroHasThreeSecondsAndOutroNone)
+{
     TCards cards;
     // Whatever the pauses, the intro is followed by 3 s and the outro by nothing.
     for (int pause : {0, 10}) {
@@ -153,7 +160,8 @@ TEST(LessonPlan, IntroHasThreeSecondsAndOutroNone) {
     }
 }
 
-TEST(LessonPlan, EmptyCellsGiveLogLinesAndNoItems) {
+TEST(LessonPlan, EmptyCellsGiveLogLinesAndNoItems)
+{
     TCards cards;
     TMP3Generator generator;
     QStringList log;
@@ -170,7 +178,8 @@ TEST(LessonPlan, EmptyCellsGiveLogLinesAndNoItems) {
         EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
 }
 
-TEST(LessonPlan, ChecksInOrder) {
+TEST(LessonPlan, ChecksInOrder)
+{
     struct TCase {
         int Count;
         QString Target;
@@ -196,7 +205,8 @@ TEST(LessonPlan, ChecksInOrder) {
     }
 }
 
-TEST(LessonPlan, NoOrderStopsTheGeneration) {
+TEST(LessonPlan, NoOrderStopsTheGeneration)
+{
     TCards cards;
     QStringList log;
     TLessonSettings settings = Settings(std::nullopt, 3, 3, false, false, false, 3);

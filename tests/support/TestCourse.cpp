@@ -8,7 +8,8 @@
 #include <QImage>
 #include <stdexcept>
 
-TTestCourse::TTestCourse(const QString& AWorkbook, bool AWithPicture) {
+TTestCourse::TTestCourse(const QString& AWorkbook, bool AWithPicture)
+{
     QDir dir(FDir.path());
     dir.mkpath(QStringLiteral("mp3"));
     dir.mkpath(QStringLiteral("img"));
@@ -23,7 +24,8 @@ TTestCourse::TTestCourse(const QString& AWorkbook, bool AWithPicture) {
     }
 }
 
-void TTestCourse::AddRecording(const QString& AName, const QByteArray& AContent) const {
+void TTestCourse::AddRecording(const QString& AName, const QByteArray& AContent) const
+{
     WriteFileBytes(Mp3Dir() + AName, AContent);
 }
 
@@ -36,7 +38,8 @@ TPrivateTempDir::TPrivateTempDir(const QString& APath)
     qputenv("TMPDIR", QFile::encodeName(FPath));
 }
 
-TPrivateTempDir::~TPrivateTempDir() {
+TPrivateTempDir::~TPrivateTempDir()
+{
     if (FHadOld)
         qputenv("TMPDIR", FOld);
     else

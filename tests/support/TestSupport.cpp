@@ -4,29 +4,34 @@
 #include <QProcess>
 #include <stdexcept>
 
-QString TestDataDir() {
+QString TestDataDir()
+{
     return qEnvironmentVariable("LERNADO_TEST_DATA", QStringLiteral(LERNADO_SOURCE_TESTS "/data"));
 }
 
-QString ToolPath() {
+QString ToolPath()
+{
     return qEnvironmentVariable("LERNADO_TOOL");
 }
 
-QByteArray ReadFileBytes(const QString& AFileName) {
+QByteArray ReadFileBytes(const QString& AFileName)
+{
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + AFileName.toStdString());
     return file.readAll();
 }
 
-void WriteFileBytes(const QString& AFileName, const QByteArray& AData) {
+void WriteFileBytes(const QString& AFileName, const QByteArray& AData)
+{
     QFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(AData) != AData.size())
         throw std::runtime_error("cannot write " + AFileName.toStdString());
 }
 
 int RunProgram(const QString& AProgram, const QStringList& AArguments, QString* AOut, QString* AErr,
-               int ATimeoutMs) {
+               int ATimeoutMs)
+{
     QProcess process;
     process.start(AProgram, AArguments);
     if (!process.waitForStarted(ATimeoutMs) || !process.waitForFinished(ATimeoutMs)) {

@@ -33,18 +33,22 @@ public:
     bool YesAnswer = true;
     QString SaveAnswer;
 
-    void ShowError(const QString& ACaption, const QString& AMessage) override {
+    void ShowError(const QString& ACaption, const QString& AMessage) override
+    {
         Calls.append({"error", ACaption, AMessage});
     }
-    void ShowInformation(const QString& ACaption, const QString& AMessage) override {
+    void ShowInformation(const QString& ACaption, const QString& AMessage) override
+    {
         Calls.append({"information", ACaption, AMessage});
     }
-    bool AskYesNo(const QString& ACaption, const QString& AMessage) override {
+    bool AskYesNo(const QString& ACaption, const QString& AMessage) override
+    {
         Calls.append({"question", ACaption, AMessage});
         return YesAnswer;
     }
     QString AskSaveFileName(const QString& ATitle, const QString& AFilter, const QString&,
-                            const QString&) override {
+                            const QString&) override
+    {
         Calls.append({"save", ATitle, AFilter});
         return SaveAnswer;
     }
@@ -52,4 +56,7 @@ public:
 
 #include <ostream>
 // Readable QString values in test failure messages.
-inline void PrintTo(const QString& AText, std::ostream* AStream) { *AStream << '"' << AText.toStdString() << '"'; }
+inline void PrintTo(const QString& AText, std::ostream* AStream)
+{
+    *AStream << '"' << AText.toStdString() << '"';
+}

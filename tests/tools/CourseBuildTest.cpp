@@ -29,7 +29,8 @@ struct TProbe {
     int Frames = 0;
 };
 
-TProbe Probe(const QString& AFileName) {
+TProbe Probe(const QString& AFileName)
+{
     QString out, err;
     const int rc =
         RunProgram(QStringLiteral("ffprobe"),
@@ -48,7 +49,8 @@ TProbe Probe(const QString& AFileName) {
             stream[QStringLiteral("nb_read_frames")].toString().toInt()};
 }
 
-QJsonObject Show(const QString& ADir) {
+QJsonObject Show(const QString& ADir)
+{
     QString out, err;
     EXPECT_EQ(RunProgram(ToolPath(),
                          {QStringLiteral("course"), QStringLiteral("show"), ADir, QStringLiteral("--json")},
@@ -59,7 +61,8 @@ QJsonObject Show(const QString& ADir) {
 }
 
 int Build(const QString& ASource, const QString& AOut, const QStringList& AMore, QString* AOutput = nullptr,
-          QString* AErrors = nullptr) {
+          QString* AErrors = nullptr)
+{
     return RunProgram(ToolPath(),
                       QStringList{QStringLiteral("course"), QStringLiteral("build"), ASource,
                                   QStringLiteral("--out"), AOut} +
@@ -69,7 +72,8 @@ int Build(const QString& ASource, const QString& AOut, const QStringList& AMore,
 
 class CourseBuild : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(FDir.isValid());
         FSource = FDir.filePath(QStringLiteral("course.csv"));
         FOut = FDir.filePath(QStringLiteral("kurs"));
@@ -81,7 +85,8 @@ protected:
     QString FOut;
 };
 
-TEST_F(CourseBuild, BuildsACourseTheProgramReads) {
+TEST_F(CourseBuild, BuildsACourseTheProgramReads)
+{
     QString out, err;
     ASSERT_EQ(Build(FSource, FOut, {QStringLiteral("--title"), QStringLiteral("Kurs próbny")}, &out, &err), 0)
         << err.toStdString();
@@ -143,7 +148,8 @@ TEST_F(CourseBuild, BuildsACourseTheProgramReads) {
     EXPECT_TRUE(QFileInfo(FOut + QStringLiteral("/img/header.png")).size() > 0);
 }
 
-TEST_F(CourseBuild, RebuildKeepsWhatIsUpToDate) {
+TEST_F(CourseBuild, RebuildKeepsWhatIsUpToDate)
+{
     ASSERT_EQ(Build(FSource, FOut, {}), 0);
     const QDateTime dbTime = QFileInfo(FOut + QStringLiteral("/db.dat")).lastModified();
     const QByteArray windowSpeech = ReadFileBytes(Mp3(QStringLiteral("0002_c.mp3")));
@@ -175,7 +181,8 @@ TEST_F(CourseBuild, RebuildKeepsWhatIsUpToDate) {
     EXPECT_EQ(Probe(Mp3(QStringLiteral("0001_w.mp3"))).Codec, QStringLiteral("mp3"));
 }
 
-TEST_F(CourseBuild, FailuresLeaveTheOldCourseAlone) {
+TEST_F(CourseBuild, FailuresLeaveTheOldCourseAlone)
+{
     ASSERT_EQ(Build(FSource, FOut, {}), 0);
     const QByteArray db = ReadFileBytes(FOut + QStringLiteral("/db.dat"));
 

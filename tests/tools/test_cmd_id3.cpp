@@ -12,7 +12,8 @@
 namespace {
 
 // Bytes that look like no tag: MPEG frame headers with a counting payload.
-QByteArray Audio() {
+QByteArray Audio()
+{
     QByteArray audio;
     for (int frame = 0; frame < 8; ++frame) {
         audio += QByteArray::fromHex("FFFB9000");
@@ -23,7 +24,8 @@ QByteArray Audio() {
 }
 
 // A 2.3 tag with a track frame "7" and 40 bytes of padding.
-QByteArray TaggedStart() {
+QByteArray TaggedStart()
+{
     return QByteArray::fromHex("49443303000000000034") + QByteArray::fromHex("5452434B000000020000") +
            QByteArray("\0"
                       "7",
@@ -36,19 +38,22 @@ protected:
     // The tag writer's temporary files go into the test's folder, for this test only.
     std::unique_ptr<TPrivateTempDir> FTemp;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(FDir.isValid());
         FFile = FDir.filePath(QStringLiteral("lesson.mp3"));
         FTemp = std::make_unique<TPrivateTempDir>(FDir.path());
     }
 
-    int Tool(const QStringList& AArguments) {
+    int Tool(const QStringList& AArguments)
+    {
         FOut.clear();
         FErr.clear();
         return RunProgram(ToolPath(), QStringList{QStringLiteral("id3")} + AArguments, &FOut, &FErr);
     }
 
-    QJsonObject Show() {
+    QJsonObject Show()
+    {
         EXPECT_EQ(Tool({QStringLiteral("show"), QStringLiteral("--json"), FFile}), 0) << FErr.toStdString();
         return QJsonDocument::fromJson(FOut.toUtf8()).object();
     }
@@ -59,7 +64,8 @@ protected:
     QString FErr;
 };
 
-TEST_F(ToolId3, SetThenShowThenRemove) {
+TEST_F(ToolId3, SetThenShowThenRemove)
+{
     struct TRow {
         const char* Name;
         QByteArray Start;
@@ -128,7 +134,8 @@ TEST_F(ToolId3, SetThenShowThenRemove) {
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList({"lesson.mp3"}));
 }
 
-TEST_F(ToolId3, FailuresAndUsage) {
+TEST_F(ToolId3, FailuresAndUsage)
+{
     WriteFileBytes(FFile, Audio());
     const QString missing = FDir.filePath(QStringLiteral("missing.mp3"));
     struct TRow {
@@ -160,7 +167,8 @@ TEST_F(ToolId3, FailuresAndUsage) {
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-TEST_F(ToolId3, ShowsFrameContentsOfEveryKind) {
+TEST_F(ToolId3, ShowsFrameContentsOfEveryKind)
+{
     // A 2.3 tag with a comment, a user text, a URL and a compressed frame kept raw.
     auto frame = [](const char* AID, const QByteArray& ABody, char AFormat = 0) {
         QByteArray bytes(AID);

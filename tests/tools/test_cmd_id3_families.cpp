@@ -12,7 +12,8 @@
 
 namespace {
 
-QByteArray Audio() {
+QByteArray Audio()
+{
     QByteArray audio;
     for (int frame = 0; frame < 8; ++frame) {
         audio += QByteArray::fromHex("FFFB9000");
@@ -25,7 +26,8 @@ QByteArray Audio() {
 const QByteArray Png = QByteArray::fromHex("89504E470D0A1A0A") + QByteArray("picture bytes \xff\x00", 16);
 
 // One line per frame from show --json, with the fields of its kind.
-QStringList Summary(const QJsonObject& AShown) {
+QStringList Summary(const QJsonObject& AShown)
+{
     QStringList lines;
     for (const QJsonValue& value : AShown["frames"].toArray()) {
         const QJsonObject frame = value.toObject();
@@ -61,7 +63,8 @@ protected:
     // The tag writer's temporary files go into the test's folder, for this test only.
     std::unique_ptr<TPrivateTempDir> FTemp;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(FDir.isValid());
         FFile = FDir.filePath(QStringLiteral("lesson.mp3"));
         FPicture = FDir.filePath(QStringLiteral("cover.bin"));
@@ -71,23 +74,27 @@ protected:
         FTemp = std::make_unique<TPrivateTempDir>(FDir.path());
     }
 
-    int Tool(const QStringList& AArguments) {
+    int Tool(const QStringList& AArguments)
+    {
         FOut.clear();
         FErr.clear();
         return RunProgram(ToolPath(), QStringList{QStringLiteral("id3")} + AArguments, &FOut, &FErr);
     }
 
-    int Set(const QStringList& AOptions) {
+    int Set(const QStringList& AOptions)
+    {
         return Tool(QStringList{QStringLiteral("set"), FFile} + AOptions);
     }
 
-    QJsonObject Show() {
+    QJsonObject Show()
+    {
         EXPECT_EQ(Tool({QStringLiteral("show"), QStringLiteral("--json"), FFile}), 0) << FErr.toStdString();
         return QJsonDocument::fromJson(FOut.toUtf8()).object();
     }
 
     // Every family once, in a fresh 2.3 tag.
-    void SetAll() {
+    void SetAll()
+    {
         WriteFileBytes(FFile, Audio());
         ASSERT_EQ(Set({"--comment", "pol:opis:Komentarz ż", "--comment", "deu::Hallo", "--lyrics",
                        "eng:zwrotka:la la", "--user-text", "poziom=A1 – start", "--user-url",
@@ -112,7 +119,8 @@ const QStringList AllFrames = {
     "POPM|Lernado|200|77",       "PRIV|org.example|00016f776e6564",
 };
 
-TEST_F(ToolId3Families, SetThenShowEveryFamily) {
+TEST_F(ToolId3Families, SetThenShowEveryFamily)
+{
     struct TRow {
         const char* Name;
         QStringList Options;
@@ -151,7 +159,8 @@ TEST_F(ToolId3Families, SetThenShowEveryFamily) {
     }
 }
 
-TEST_F(ToolId3Families, ShowReportsTheTagProperties) {
+TEST_F(ToolId3Families, ShowReportsTheTagProperties)
+{
     SetAll();
     const QJsonObject properties = Show()["properties"].toObject();
     EXPECT_EQ(properties["comment"].toString(), QStringLiteral("Hallo"));
@@ -164,7 +173,8 @@ TEST_F(ToolId3Families, ShowReportsTheTagProperties) {
     EXPECT_TRUE(FOut.contains(QStringLiteral("content_description: okładka: tył")));
 }
 
-TEST_F(ToolId3Families, MutagenReadsWhatSetWrote) {
+TEST_F(ToolId3Families, MutagenReadsWhatSetWrote)
+{
     QString python;
     for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
         if (RunProgram(candidate, {QStringLiteral("-c"), QStringLiteral("import mutagen")}) == 0) {
@@ -183,7 +193,8 @@ TEST_F(ToolId3Families, MutagenReadsWhatSetWrote) {
     EXPECT_EQ(Summary(Show()), AllFrames);
 }
 
-TEST_F(ToolId3Families, BadValuesLeaveTheFileAlone) {
+TEST_F(ToolId3Families, BadValuesLeaveTheFileAlone)
+{
     struct TRow {
         const char* Name;
         QStringList Options;

@@ -22,7 +22,8 @@ struct TToolCourse {
     TTestCourse Course{""};
     TPrivateTempDir Temp;
 
-    explicit TToolCourse(int ACount, const QList<int>& AGroups = {}) {
+    explicit TToolCourse(int ACount, const QList<int>& AGroups = {})
+    {
         TCourseSource source;
         for (int n = 1; n <= ACount; ++n) {
             TCourseCard card;
@@ -62,7 +63,8 @@ struct TToolCourse {
         int Status;
         QString Out, Err;
     };
-    TRun Generate(const QStringList& AArguments) const {
+    TRun Generate(const QStringList& AArguments) const
+    {
         TRun run;
         run.Status = RunProgram(ToolPath(), QStringList{"generate", "--course", Course.Dir()} + AArguments,
                                 &run.Out, &run.Err);
@@ -71,7 +73,8 @@ struct TToolCourse {
 };
 
 // Lines of a companion file, after checking its BOM and CR LF endings.
-QStringList CompanionLines(const QString& AFileName) {
+QStringList CompanionLines(const QString& AFileName)
+{
     const QByteArray content = ReadFileBytes(AFileName);
     EXPECT_TRUE(content.startsWith("\xEF\xBB\xBF")) << AFileName.toStdString();
     EXPECT_TRUE(content.endsWith("\r\n")) << AFileName.toStdString();
@@ -80,7 +83,8 @@ QStringList CompanionLines(const QString& AFileName) {
 }
 
 // The log lines (time stamp removed) of a run's stderr.
-QStringList LogLines(const QString& AErr) {
+QStringList LogLines(const QString& AErr)
+{
     QStringList lines;
     const QRegularExpression stamped("^" + Stamp + "(.*)$");
     for (const QString& line : AErr.split('\n', Qt::SkipEmptyParts))
@@ -89,13 +93,15 @@ QStringList LogLines(const QString& AErr) {
     return lines;
 }
 
-QString Missing(const QString& AWord, const QString& AFile) {
+QString Missing(const QString& AWord, const QString& AFile)
+{
     return QStringLiteral("\"%1\" -> Nie istnieje plik źródłowy: %2").arg(AWord, AFile);
 }
 
 } // namespace
 
-TEST(ToolGenerate, SelectionTakesFlashcardsInListOrder) {
+TEST(ToolGenerate, SelectionTakesFlashcardsInListOrder)
+{
     TToolCourse course(6, {1, 2, 1, 3, 2, 3});
     struct TCase {
         QStringList Selection;
@@ -117,7 +123,8 @@ TEST(ToolGenerate, SelectionTakesFlashcardsInListOrder) {
     }
 }
 
-TEST(ToolGenerate, DefaultsAreThePagesInitialState) {
+TEST(ToolGenerate, DefaultsAreThePagesInitialState)
+{
     TToolCourse course(2);
     // Word then translation, 3 s inside and between, no extras, no companions.
     const auto plain = course.Generate({"--all", "-o", course.Out("plain.mp3")});
@@ -135,7 +142,8 @@ TEST(ToolGenerate, DefaultsAreThePagesInitialState) {
         << "a pause changes the recording";
 }
 
-TEST(ToolGenerate, OrdersExtrasCompanionsAndLog) {
+TEST(ToolGenerate, OrdersExtrasCompanionsAndLog)
+{
     TToolCourse course(2);
     const auto run = course.Generate({"--all", "--order", "translation-word", "--sentence",
                                       "--sentence-translation", "--comment", "--sentence-pause", "1", "--lrc",
@@ -184,7 +192,8 @@ TEST(ToolGenerate, OrdersExtrasCompanionsAndLog) {
         << "the intro's ID3v2.3 tag keeps its version";
 }
 
-TEST(ToolGenerate, ChecksAndBadInput) {
+TEST(ToolGenerate, ChecksAndBadInput)
+{
     TToolCourse course(86);
     const QString out = course.Out("lesson.mp3");
     struct TCase {
@@ -223,7 +232,8 @@ TEST(ToolGenerate, ChecksAndBadInput) {
         EXPECT_EQ(course.Generate(arguments).Status, 2) << arguments.join(' ').toStdString();
 }
 
-TEST(ToolGenerate, MissingRecordingsAreLoggedAndSkipped) {
+TEST(ToolGenerate, MissingRecordingsAreLoggedAndSkipped)
+{
     TToolCourse course(3);
     for (const char* name : {"0002_wt.mp3", "0003_w.mp3", "000123.mp3", "100123.mp3"})
         ASSERT_TRUE(QFile::remove(course.Mp3(name)));
@@ -246,7 +256,8 @@ TEST(ToolGenerate, MissingRecordingsAreLoggedAndSkipped) {
     EXPECT_TRUE(ReadFileBytes(course.Out("lesson.mp3")).endsWith(ReadFileBytes(course.Mp3("000002s.mp3"))));
 }
 
-TEST(ToolGenerate, FailuresKeepEarlierFilesAndLeaveNothingBehind) {
+TEST(ToolGenerate, FailuresKeepEarlierFilesAndLeaveNothingBehind)
+{
     TToolCourse course(2);
     const QString out = course.Out("lesson.mp3");
     WriteFileBytes(out, "earlier recording");
@@ -283,7 +294,8 @@ TEST(ToolGenerate, FailuresKeepEarlierFilesAndLeaveNothingBehind) {
         << "no temporary file left";
 }
 
-TEST(ToolGenerate, UnwritableFolder) {
+TEST(ToolGenerate, UnwritableFolder)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders; the target inside a regular file stands in";
     TToolCourse course(1);

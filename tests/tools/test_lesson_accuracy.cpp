@@ -32,14 +32,16 @@ namespace {
 constexpr int SampleRate = 22050; // what the course builder records at
 
 // Samples mpg123 decodes from a file, every frame played.
-qint64 DecodedSamples(const QString& AFileName) {
+qint64 DecodedSamples(const QString& AFileName)
+{
     QProcess process;
     process.start("mpg123", {"-q", "--no-gapless", "-m", "-s", AFileName});
     process.waitForFinished(120000);
     return process.readAllStandardOutput().size() / 2;
 }
 
-double ProbeSeconds(const QString& AProgram, const QStringList& AArguments) {
+double ProbeSeconds(const QString& AProgram, const QStringList& AArguments)
+{
     QString out;
     RunProgram(AProgram, AArguments, &out);
     return out.trimmed().toDouble();
@@ -52,7 +54,8 @@ protected:
     static QString Cbr() { return Dir->filePath("cbr") + "/"; }
     static QString Vbr() { return Dir->filePath("vbr") + "/"; }
 
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         Dir = new QTemporaryDir;
         QString err;
         ASSERT_EQ(RunProgram(ToolPath(),
@@ -90,7 +93,8 @@ protected:
                 << name.toStdString();
         }
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete Dir;
         Dir = nullptr;
     }
@@ -104,7 +108,8 @@ protected:
     // reads it: intro and 3 s, each flashcard's pair and extras with their pauses, outro. A
     // recording that does not exist is left out with its pause.
     static QList<TItem> ExpectedItems(const QString& ACourse, int ACards, bool ATranslationFirst,
-                                      int ABetween, int AInside, int ASentencePause) {
+                                      int ABetween, int AInside, int ASentencePause)
+    {
         QString out;
         RunProgram(ToolPath(), {"course", "show", ACourse, "--json"}, &out);
         const QJsonArray cards = QJsonDocument::fromJson(out.toUtf8()).object()["cards"].toArray();
@@ -139,7 +144,8 @@ protected:
 
     // Checks the LRC file of a generated lesson against the decoded positions of its items, and
     // the lengths players report against a full decode. Answers the worst LRC error in ms.
-    static double CheckLesson(const QString& ACourse, const QString& ALesson, const QList<TItem>& AItems) {
+    static double CheckLesson(const QString& ACourse, const QString& ALesson, const QList<TItem>& AItems)
+    {
         const QString mp3 = ACourse + "mp3/";
         QTemporaryDir work;
         QHash<QString, qint64> cache;
@@ -206,7 +212,8 @@ protected:
         return worst;
     }
 
-    static QStringList First85() {
+    static QStringList First85()
+    {
         QStringList ids;
         for (int n = 1; n <= 85; ++n)
             ids << QString::number(n);
@@ -218,7 +225,8 @@ QTemporaryDir* LessonAccuracy::Dir = nullptr;
 
 } // namespace
 
-TEST_F(LessonAccuracy, CbrCourseWordThenTranslation) {
+TEST_F(LessonAccuracy, CbrCourseWordThenTranslation)
+{
     const QString lesson = Dir->filePath("cbr-lesson.mp3");
     QString err;
     ASSERT_EQ(RunProgram(ToolPath(),
@@ -238,7 +246,8 @@ TEST_F(LessonAccuracy, CbrCourseWordThenTranslation) {
     CheckLesson(Cbr(), lesson, items);
 }
 
-TEST_F(LessonAccuracy, VbrCourseTranslationThenWordPastAnHour) {
+TEST_F(LessonAccuracy, VbrCourseTranslationThenWordPastAnHour)
+{
     const QString lesson = Dir->filePath("vbr-lesson.mp3");
     QString err;
     ASSERT_EQ(RunProgram(ToolPath(),

@@ -9,11 +9,13 @@
 
 namespace {
 
-QString Fixture(const char* AName) {
+QString Fixture(const char* AName)
+{
     return QDir(TestDataDir()).filePath(QStringLiteral("mp3/") + AName);
 }
 
-QList<QJsonObject> JsonLines(const QString& AOut) {
+QList<QJsonObject> JsonLines(const QString& AOut)
+{
     QList<QJsonObject> objects;
     for (const QString& line : AOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         QJsonParseError error;
@@ -24,7 +26,8 @@ QList<QJsonObject> JsonLines(const QString& AOut) {
     return objects;
 }
 
-TEST(Mp3Info, JsonLinePerFileWithEveryKey) {
+TEST(Mp3Info, JsonLinePerFileWithEveryKey)
+{
     QTemporaryDir dir;
     const QString empty = dir.filePath("empty.mp3");
     WriteFileBytes(empty, QByteArray());
@@ -83,7 +86,8 @@ TEST(Mp3Info, JsonLinePerFileWithEveryKey) {
     EXPECT_FALSE(lines[4]["read"].toBool());
 }
 
-TEST(Mp3Info, TextLinePerFile) {
+TEST(Mp3Info, TextLinePerFile)
+{
     // A file name with placeholders in it is printed as it is.
     QTemporaryDir dir;
     const QString odd = dir.filePath("%1 %2.mp3");
@@ -103,7 +107,8 @@ TEST(Mp3Info, TextLinePerFile) {
     EXPECT_TRUE(lines[2].contains("Layer II")) << lines[2].toStdString();
 }
 
-TEST(Mp3Info, UsageErrors) {
+TEST(Mp3Info, UsageErrors)
+{
     const struct {
         const char* Name;
         QStringList Arguments;

@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(ToolDb, EncodeThenDecodeGivesTheWorkbookBack) {
+TEST(ToolDb, EncodeThenDecodeGivesTheWorkbookBack)
+{
     QTemporaryDir dir;
     const QString workbook = TestDataDir() + "/workbooks/course_v2.xls";
     ASSERT_EQ(RunProgram(ToolPath(), {"db", "encode", workbook, dir.filePath("db.dat")}), 0);
@@ -17,7 +18,8 @@ TEST(ToolDb, EncodeThenDecodeGivesTheWorkbookBack) {
     EXPECT_NE(ReadFileBytes(dir.filePath("db.dat")), ReadFileBytes(workbook));
 }
 
-TEST(ToolDb, UsageAndFailures) {
+TEST(ToolDb, UsageAndFailures)
+{
     QTemporaryDir dir;
     QString err;
     EXPECT_EQ(RunProgram(ToolPath(), {"db", "decode", dir.filePath("none.dat"), dir.filePath("x.xls")},
@@ -33,7 +35,8 @@ TEST(ToolDb, UsageAndFailures) {
     EXPECT_TRUE(out.contains("course show"));
 }
 
-TEST(ToolCourse, ShowJsonGivesConfigurationGroupsAndCards) {
+TEST(ToolCourse, ShowJsonGivesConfigurationGroupsAndCards)
+{
     TTestCourse course("course_v2.xls");
     TPrivateTempDir temp;
     QString out;
@@ -62,7 +65,8 @@ TEST(ToolCourse, ShowJsonGivesConfigurationGroupsAndCards) {
     EXPECT_FALSE(QFileInfo::exists(temp.Path() + "lekeltmpDB.dat"));
 }
 
-TEST(ToolCourse, ShowFailsWithTheProgramsMessage) {
+TEST(ToolCourse, ShowFailsWithTheProgramsMessage)
+{
     TTestCourse course("version_200.xls");
     TPrivateTempDir temp;
     QString err;

@@ -100,7 +100,8 @@ struct TPage {
     {
         Browse.vtList->selectionModel()->clearSelection();
         for (int id : AIds)
-            Browse.vtList->selectionModel()->select(IndexOf(id), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            Browse.vtList->selectionModel()->select(IndexOf(id),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     // A click on the tick box of an entry, as the user makes it.
     void ClickTick(int AId)
@@ -113,7 +114,8 @@ struct TPage {
     {
         auto* header = static_cast<TBrowseHeader*>(Browse.vtList->header());
         const QRect icon = header->IconRect(0);
-        const QPoint at = AOnIcon ? icon.center() : QPoint(header->sectionViewportPosition(1) + 40, header->height() / 2);
+        const QPoint at =
+            AOnIcon ? icon.center() : QPoint(header->sectionViewportPosition(1) + 40, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
 };
@@ -126,7 +128,8 @@ TEST(BrowsePage, ColumnsCaptionsAndInitialState)
     const char* captions[] = {"Fiszka nr.", "Słówko", "Tłumaczenie", "Zdanie", "Tłumaczenie", "Komentarz"};
     const int widths[] = {80, 150, 150, 300, 300, 120};
     for (int column = 0; column < 6; ++column) {
-        EXPECT_EQ(page.Browse.Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), captions[column]);
+        EXPECT_EQ(page.Browse.Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  captions[column]);
         EXPECT_EQ(page.Browse.vtList->columnWidth(column), widths[column]);
     }
     EXPECT_FALSE(page.Browse.Model().headerData(0, Qt::Horizontal, Qt::DecorationRole).isNull())
@@ -138,7 +141,8 @@ TEST(BrowsePage, ColumnsCaptionsAndInitialState)
     EXPECT_EQ(page.Counter.text(), "Ilość wybranych słówek: 0");
     EXPECT_EQ(page.Browse.cmbGroup->currentText(), "(wszystko)");
     EXPECT_EQ(page.Browse.Model().data(page.IndexOf(12, 0), Qt::DisplayRole).toString(), "12");
-    EXPECT_EQ(page.Browse.Model().data(page.IndexOf(112, 5), Qt::DisplayRole).toString(), "secret word zebra");
+    EXPECT_EQ(page.Browse.Model().data(page.IndexOf(112, 5), Qt::DisplayRole).toString(),
+              "secret word zebra");
     for (QToolButton* button : {page.Browse.toolbtn1, page.Browse.toolbtn2, page.Browse.toolbtn3,
                                 page.Browse.toolbtn6, page.Browse.toolbtn7})
         EXPECT_TRUE(button->isEnabled());
@@ -153,18 +157,18 @@ TEST(BrowsePage, FilterByGroupAndSearchText)
     };
     const TCase cases[] = {
         {0, "", {12, 112, 120, 7, 8, 9}},
-        {0, "   ", {12, 112, 120, 7, 8, 9}},          // spaces only: no search
-        {0, "12", {12, 7}},                             // the number exactly, or a text with 12
-        {0, "\t12 \n", {12, 7}},                        // trimmed of control characters too
-        {0, "APPLE", {12}},                             // ASCII letters in either case
+        {0, "   ", {12, 112, 120, 7, 8, 9}}, // spaces only: no search
+        {0, "12", {12, 7}},                  // the number exactly, or a text with 12
+        {0, "\t12 \n", {12, 7}},             // trimmed of control characters too
+        {0, "APPLE", {12}},                  // ASCII letters in either case
         {0, "aPpLe", {12}},
-        {0, "jabłko", {12}},                            // Polish translations are searched
-        {0, "JABŁKO", {}},                              // ł is not ASCII: its case matters
-        {0, "ówl", {}},                                 // ó matches only ó
+        {0, "jabłko", {12}}, // Polish translations are searched
+        {0, "JABŁKO", {}},   // ł is not ASCII: its case matters
+        {0, "ówl", {}},      // ó matches only ó
         {0, "Ówl", {8}},
-        {0, "zebra", {}},                               // comments are never searched
-        {0, "słodkie", {112}},                          // sentence translations are searched
-        {0, "day", {12}},                               // sentences are searched
+        {0, "zebra", {}},      // comments are never searched
+        {0, "słodkie", {112}}, // sentence translations are searched
+        {0, "day", {12}},      // sentences are searched
         {2, "", {120, 7}},
         {2, "bilet", {7}},
         {1, "train", {}},
@@ -219,7 +223,8 @@ TEST(BrowsePage, TickCopyReachesSelectedEntriesTheFilterHides)
     EXPECT_TRUE(page.CheckedIds().isEmpty());
     page.Browse.edtFindText->clear();
     for (int id : {12, 112, 9})
-        EXPECT_TRUE(page.Browse.vtList->selectionModel()->isRowSelected(page.IndexOf(id).row(), QModelIndex()))
+        EXPECT_TRUE(
+            page.Browse.vtList->selectionModel()->isRowSelected(page.IndexOf(id).row(), QModelIndex()))
             << "hidden entries keep their selection: " << id;
 }
 
@@ -326,7 +331,8 @@ TEST(BrowsePlayList, WordButtonCutsThePair)
     page.Browse.toolbtn6->click();
     page.Browse.toolbtn1->click();
     page.Player->FinishPlayback();
-    EXPECT_EQ(page.Player->Played, (QStringList{page.Course.Mp3Dir() + "12_w.mp3", page.Course.Mp3Dir() + "12_w.mp3"}));
+    EXPECT_EQ(page.Player->Played,
+              (QStringList{page.Course.Mp3Dir() + "12_w.mp3", page.Course.Mp3Dir() + "12_w.mp3"}));
 }
 
 TEST(BrowsePlayList, NextAndPreviousStepOverVisibleEntriesWithoutWrapping)
@@ -360,7 +366,8 @@ TEST(BrowsePlayList, DoubleClickPlaysTheColumnsRecording)
     for (const char* name : {"12_w.mp3", "12_t.mp3", "12_s.mp3", "12_st.mp3", ".mp3"})
         page.Course.AddRecording(name);
     const QString dir = page.Course.Mp3Dir();
-    const QStringList expected[] = {{}, {dir + "12_w.mp3"}, {dir + "12_t.mp3"}, {dir + "12_s.mp3"}, {dir + "12_st.mp3"}};
+    const QStringList expected[] = {
+        {}, {dir + "12_w.mp3"}, {dir + "12_t.mp3"}, {dir + "12_s.mp3"}, {dir + "12_st.mp3"}};
     for (int column = 0; column < 5; ++column) {
         page.Player->Played.clear();
         page.Browse.vtListColumnDblClick(column);

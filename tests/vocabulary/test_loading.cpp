@@ -11,7 +11,8 @@
 
 namespace {
 
-TVocabulary LoadFixture(const QString& AName, int AVersion) {
+TVocabulary LoadFixture(const QString& AName, int AVersion)
+{
     TWorkbookConnection connection;
     connection.SetConnectionString("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + TestDataDir() +
                                    "/workbooks/" + AName + ";Mode=Read");
@@ -21,7 +22,8 @@ TVocabulary LoadFixture(const QString& AName, int AVersion) {
     return vocabulary;
 }
 
-QString GroupsText(const TVocabulary& AVocabulary) {
+QString GroupsText(const TVocabulary& AVocabulary)
+{
     QStringList parts;
     for (const auto& group : AVocabulary.Groups)
         parts << QString("%1:%2").arg(group.Id).arg(group.Name);
@@ -30,7 +32,8 @@ QString GroupsText(const TVocabulary& AVocabulary) {
 
 } // namespace
 
-TEST(Loading, VersionTwoColumns) {
+TEST(Loading, VersionTwoColumns)
+{
     const TVocabulary vocabulary = LoadFixture("course_v2.xls", 2);
     ASSERT_EQ(vocabulary.Rows.size(), 6u);
     const TRow& apple = *vocabulary.Rows[0];
@@ -56,7 +59,8 @@ TEST(Loading, VersionTwoColumns) {
     EXPECT_EQ(GroupsText(vocabulary), "0:(wszystko), 1:Jedzenie, 2:Podróże, 3:Dom, 1:Jedzenie");
 }
 
-TEST(Loading, VersionOneColumns) {
+TEST(Loading, VersionOneColumns)
+{
     const TVocabulary vocabulary = LoadFixture("course_v1.xls", 1);
     ASSERT_EQ(vocabulary.Rows.size(), 3u);
     const TRow& dog = *vocabulary.Rows[0];
@@ -73,7 +77,8 @@ TEST(Loading, VersionOneColumns) {
     EXPECT_EQ(GroupsText(vocabulary), "0:(wszystko), 1:Zwierzęta, 2:Pogoda");
 }
 
-TEST(Loading, OddRows) {
+TEST(Loading, OddRows)
+{
     // Rows numbered 0, negative or empty are skipped and open no entry; group 9 has no name;
     // numbers typed as text read as integers; trailing blank rows do nothing.
     const TVocabulary vocabulary = LoadFixture("course_odd.xls", 2);
@@ -86,13 +91,15 @@ TEST(Loading, OddRows) {
     EXPECT_EQ(GroupsText(vocabulary), "0:(wszystko), 1:Jedzenie, 9:, 1:Jedzenie, 2:Podróże");
 }
 
-TEST(Loading, EmptyWordsSheet) {
+TEST(Loading, EmptyWordsSheet)
+{
     const TVocabulary vocabulary = LoadFixture("course_empty.xls", 2);
     EXPECT_TRUE(vocabulary.Rows.empty());
     EXPECT_EQ(GroupsText(vocabulary), "0:(wszystko)");
 }
 
-TEST(Loading, WhatWasReadBeforeAnErrorStays) {
+TEST(Loading, WhatWasReadBeforeAnErrorStays)
+{
     TWorkbookConnection connection;
     connection.SetConnectionString("Data Source=" + TestDataDir() + "/workbooks/bad_id.xls");
     connection.Connect();
@@ -102,7 +109,8 @@ TEST(Loading, WhatWasReadBeforeAnErrorStays) {
     EXPECT_EQ(vocabulary.Rows[0]->WordOrg(), "apple");
 }
 
-TEST(BrowseOperations, ListsSeeHiddenEntriesAndKeepListOrder) {
+TEST(BrowseOperations, ListsSeeHiddenEntriesAndKeepListOrder)
+{
     TframeBrowse browse(nullptr, "/nowhere/", new TFakeMediaPlayer);
     browse.Adopt(LoadFixture("course_v2.xls", 2));
     ASSERT_EQ(browse.NodeCount(), 6);

@@ -38,7 +38,8 @@ TEST(RealPlayback, PairPlaysToTheEndAndAdvances)
         << "the end of the word did not start the translation";
     EXPECT_GE(notifications.count(), 1);
     EXPECT_TRUE(browse.PlayList().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.count() >= 2; }, 10000)) << "the translation never ended";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.count() >= 2; }, 10000))
+        << "the translation never ended";
     EXPECT_EQ(player->Position(), player->Length());
     EXPECT_GT(player->Length(), 400);
 }
