@@ -57,18 +57,6 @@ t.add(WXXX(encoding=0, desc="strona", url="http://example.org/a"))
 t.save(sys.argv[1], v2_version=int(sys.argv[2]))
 )";
 
-QString MutagenPython()
-{
-    static const QString python = [] {
-        for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
-            if (RunProgram(candidate, {QStringLiteral("-c"), QStringLiteral("import mutagen")}) == 0)
-                return candidate;
-        }
-        return QString();
-    }();
-    return python;
-}
-
 QJsonObject MutagenRead(const QString& AFile)
 {
     QString out;

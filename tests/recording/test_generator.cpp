@@ -44,13 +44,6 @@ double DecodedSeconds(const QString& AFileName)
     return pcm.size() / 2.0 / 22050.0;
 }
 
-double ProbeSeconds(const QString& AProgram, const QStringList& AArguments)
-{
-    QString out;
-    RunProgram(AProgram, AArguments, &out);
-    return out.trimmed().toDouble();
-}
-
 } // namespace
 
 TEST(Generator, AddFileSplitsThePauseIntoSilenceItems)
@@ -248,15 +241,7 @@ TEST(Generator, PlayersReportTheWholeLength)
     const QString out = lesson.Dir.Out("lesson.mp3");
     const double decoded = DecodedSeconds(out);
     ASSERT_GT(decoded, 15.0);
-    const double ffprobe =
-        ProbeSeconds("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", out});
-    const double mediainfo = ProbeSeconds("mediainfo", {"--Inform=General;%Duration%", out}) / 1000.0;
-    const double mutagen =
-        ProbeSeconds("/usr/bin/python3",
-                     {"-c", "import sys, mutagen.mp3; print(mutagen.mp3.MP3(sys.argv[1]).info.length)", out});
-    EXPECT_NEAR(ffprobe, decoded, decoded * 0.01);
-    EXPECT_NEAR(mediainfo, decoded, decoded * 0.01);
-    EXPECT_NEAR(mutagen, decoded, decoded * 0.01);
+    ExpectReportedLength(out, decoded);
 }
 
 TEST(Generator, PlayersReportTheWholeLengthWithoutAHeaderInTheFirstRecording)
@@ -282,15 +267,7 @@ TEST(Generator, PlayersReportTheWholeLengthWithoutAHeaderInTheFirstRecording)
     for (const auto& item : generator.Files())
         total += item->PlayTime();
     EXPECT_NEAR(total, decoded, 0.001) << "the LRC times still follow the decoded stream";
-    const double ffprobe =
-        ProbeSeconds("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", out});
-    const double mediainfo = ProbeSeconds("mediainfo", {"--Inform=General;%Duration%", out}) / 1000.0;
-    const double mutagen =
-        ProbeSeconds("/usr/bin/python3",
-                     {"-c", "import sys, mutagen.mp3; print(mutagen.mp3.MP3(sys.argv[1]).info.length)", out});
-    EXPECT_NEAR(ffprobe, decoded, decoded * 0.01);
-    EXPECT_NEAR(mediainfo, decoded, decoded * 0.01);
-    EXPECT_NEAR(mutagen, decoded, decoded * 0.01);
+    ExpectReportedLength(out, decoded);
 }
 
 TEST(Generator, MissingSilenceStopsWithoutTouchingAnEarlierFile)

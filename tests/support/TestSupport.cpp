@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 QString TestDataDir()
@@ -44,4 +45,35 @@ int RunProgram(const QString& AProgram, const QStringList& AArguments, QString* 
     if (AErr)
         *AErr = QString::fromUtf8(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString MutagenPython()
+{
+    static const QString python = [] {
+        for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")})
+            if (RunProgram(candidate, {QStringLiteral("-c"), QStringLiteral("import mutagen")}) == 0)
+                return candidate;
+        return QString();
+    }();
+    return python;
+}
+
+void ExpectReportedLength(const QString& AFileName, double ASeconds)
+{
+    const auto seconds = [](const QString& AProgram, const QStringList& AArguments) {
+        QString out;
+        RunProgram(AProgram, AArguments, &out);
+        return out.trimmed().toDouble();
+    };
+    const double ffprobe =
+        seconds(QStringLiteral("ffprobe"),
+                {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", AFileName});
+    const double mediainfo =
+        seconds(QStringLiteral("mediainfo"), {"--Inform=General;%Duration%", AFileName}) / 1000.0;
+    const double mutagen = seconds(
+        MutagenPython(),
+        {"-c", "import sys, mutagen.mp3; print(mutagen.mp3.MP3(sys.argv[1]).info.length)", AFileName});
+    EXPECT_NEAR(ffprobe, ASeconds, ASeconds * 0.01) << "ffprobe";
+    EXPECT_NEAR(mediainfo, ASeconds, ASeconds * 0.01) << "mediainfo";
+    EXPECT_NEAR(mutagen, ASeconds, ASeconds * 0.01) << "mutagen";
 }

@@ -19,6 +19,13 @@ void WriteFileBytes(const QString& AFileName, const QByteArray& AData);
 int RunProgram(const QString& AProgram, const QStringList& AArguments, QString* AOut = nullptr,
                QString* AErr = nullptr, int ATimeoutMs = 120000);
 
+// The Python interpreter that has mutagen (Debian's), or empty when there is none.
+QString MutagenPython();
+
+// Expects ffprobe, mediainfo and mutagen to report AFileName's length within 1% of ASeconds
+// (the length of a full decode).
+void ExpectReportedLength(const QString& AFileName, double ASeconds);
+
 // Records every dialog instead of showing it, for as long as it lives.
 class TRecordingDialogs : public TDialogs {
 public:

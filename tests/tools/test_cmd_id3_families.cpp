@@ -175,13 +175,7 @@ TEST_F(ToolId3Families, ShowReportsTheTagProperties)
 
 TEST_F(ToolId3Families, MutagenReadsWhatSetWrote)
 {
-    QString python;
-    for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
-        if (RunProgram(candidate, {QStringLiteral("-c"), QStringLiteral("import mutagen")}) == 0) {
-            python = candidate;
-            break;
-        }
-    }
+    const QString python = MutagenPython();
     if (python.isEmpty())
         GTEST_SKIP() << "no Python with mutagen";
     SetAll();

@@ -40,13 +40,6 @@ qint64 DecodedSamples(const QString& AFileName)
     return process.readAllStandardOutput().size() / 2;
 }
 
-double ProbeSeconds(const QString& AProgram, const QStringList& AArguments)
-{
-    QString out;
-    RunProgram(AProgram, AArguments, &out);
-    return out.trimmed().toDouble();
-}
-
 // The course, built once for all tests, and its VBR twin.
 class LessonAccuracy : public ::testing::Test {
 protected:
@@ -196,19 +189,10 @@ protected:
 
         // Players' lengths against the full decode.
         const double decoded = double(whole) / SampleRate;
-        const double ffprobe = ProbeSeconds(
-            "ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", ALesson});
-        const double mediainfo = ProbeSeconds("mediainfo", {"--Inform=General;%Duration%", ALesson}) / 1000.0;
-        const double mutagen = ProbeSeconds(
-            "/usr/bin/python3",
-            {"-c", "import sys, mutagen.mp3; print(mutagen.mp3.MP3(sys.argv[1]).info.length)", ALesson});
-        EXPECT_NEAR(ffprobe, decoded, decoded * 0.01);
-        EXPECT_NEAR(mediainfo, decoded, decoded * 0.01);
-        EXPECT_NEAR(mutagen, decoded, decoded * 0.01);
+        ExpectReportedLength(ALesson, decoded);
         std::cout << "  " << QFileInfo(ALesson).fileName().toStdString() << ": " << AItems.size()
                   << " items, " << lines.size() << " LRC lines, worst LRC error " << worst << " ms; decoded "
-                  << decoded << " s, ffprobe " << ffprobe << " s, mediainfo " << mediainfo << " s, mutagen "
-                  << mutagen << " s\n";
+                  << decoded << " s\n";
         return worst;
     }
 
