@@ -196,6 +196,21 @@ QString ExceptionText(const std::exception& AError)
     return QString::fromLocal8Bit(AError.what());
 }
 
+// Runs one operation of the tag: whatever escapes it is shown in the tag's error box and answered
+// as ID3ERR_Unclassified, so no exception reaches the caller.
+template <typename TAction> TMP3Error Guarded(const QString& ACaption, const char* AWhat, TAction&& AAction)
+{
+    try {
+        return AAction();
+    } catch (const std::exception& error) {
+        Dialogs().ShowError(ACaption, ExceptionText(error));
+    } catch (...) {
+        Dialogs().ShowError(ACaption,
+                            QStringLiteral("Unexpected failure while %1 the tag").arg(QLatin1String(AWhat)));
+    }
+    return ID3ERR_Unclassified;
+}
+
 } // namespace
 
 QString MP3ErrorName(TMP3Error AError)
@@ -502,7 +517,7 @@ TMP3Error TID3v2Tag::ParseFrameList(const QByteArray& AFrameArea)
 
 TMP3Error TID3v2Tag::ReadFromStream(QIODevice* AStream)
 {
-    try {
+    return Guarded(ReadCaption, "reading", [&]() -> TMP3Error {
         Clear();
         const TMP3Error result = ParseTagHeader(AStream);
         if (!FExists || result != MP3ERR_None)
@@ -518,24 +533,12 @@ TMP3Error TID3v2Tag::ReadFromStream(QIODevice* AStream)
         if (FFlgUnsynch && FVersion.Major != 4)
             area = UndoUnsync(area);
         return ParseFrameList(area);
-    } catch (const std::exception& error) {
-        Dialogs().ShowError(ReadCaption, ExceptionText(error));
-    } catch (...) {
-        Dialogs().ShowError(ReadCaption, QStringLiteral("Unexpected failure while reading the tag"));
-    }
-    return ID3ERR_Unclassified;
+    });
 }
 
 TMP3Error TID3v2Tag::WriteToStream(QIODevice* AStream)
 {
-    try {
-        return DoWrite(AStream);
-    } catch (const std::exception& error) {
-        Dialogs().ShowError(WriteCaption, ExceptionText(error));
-    } catch (...) {
-        Dialogs().ShowError(WriteCaption, QStringLiteral("Unexpected failure while writing the tag"));
-    }
-    return ID3ERR_Unclassified;
+    return Guarded(WriteCaption, "writing", [&] { return DoWrite(AStream); });
 }
 
 TMP3Error TID3v2Tag::DoWrite(QIODevice* AStream)
@@ -646,14 +649,7 @@ TMP3Error TID3v2Tag::DoWrite(QIODevice* AStream)
 
 TMP3Error TID3v2Tag::RemoveFromStream(QIODevice* AStream)
 {
-    try {
-        return DoRemove(AStream);
-    } catch (const std::exception& error) {
-        Dialogs().ShowError(ReadCaption, ExceptionText(error));
-    } catch (...) {
-        Dialogs().ShowError(ReadCaption, QStringLiteral("Unexpected failure while removing the tag"));
-    }
-    return ID3ERR_Unclassified;
+    return Guarded(ReadCaption, "removing", [&] { return DoRemove(AStream); });
 }
 
 TMP3Error TID3v2Tag::DoRemove(QIODevice* AStream)
