@@ -708,16 +708,15 @@ TMP3Error TID3v2Tag::ReadFromFile(const QString& AFileName)
 
 TMP3Error TID3v2Tag::WriteToFile(const QString& AFileName)
 {
-    if (!QFileInfo::exists(AFileName))
-        return MP3ERR_NoFile;
-    FFilename = AFileName;
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return MP3ERR_FOpenRW;
-    return WriteToStream(&file);
+    return UpdateFile(AFileName, &TID3v2Tag::WriteToStream);
 }
 
 TMP3Error TID3v2Tag::RemoveFromFile(const QString& AFileName)
+{
+    return UpdateFile(AFileName, &TID3v2Tag::RemoveFromStream);
+}
+
+TMP3Error TID3v2Tag::UpdateFile(const QString& AFileName, TMP3Error (TID3v2Tag::*AOperation)(QIODevice*))
 {
     if (!QFileInfo::exists(AFileName))
         return MP3ERR_NoFile;
@@ -725,7 +724,7 @@ TMP3Error TID3v2Tag::RemoveFromFile(const QString& AFileName)
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return MP3ERR_FOpenRW;
-    return RemoveFromStream(&file);
+    return (this->*AOperation)(&file);
 }
 
 QByteArray TID3v2Tag::FrameIDText(TFrameIDs AID) const

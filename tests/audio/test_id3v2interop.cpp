@@ -57,7 +57,6 @@ t.add(PRIV(owner="org.example", data=b"\x00\xff\xe0\x01"))
 t.save(sys.argv[1], v2_version=int(sys.argv[2]))
 )";
 
-// An interpreter that has mutagen, found once.
 QJsonObject MutagenRead(const QString& AFile)
 {
     QString out;
