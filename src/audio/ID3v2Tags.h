@@ -247,8 +247,6 @@ public:
     void SetPlayCounter(std::uint32_t AValue) { SetRatingAndCounter("*", -1, AValue); }
 
 private:
-    // Opens an existing file for reading and writing and runs AOperation on it.
-    TMP3Error UpdateFile(const QString& AFileName, TMP3Error (TID3v2Tag::*AOperation)(QIODevice*));
     QString GetCommentOrLyric(TFrameIDs AKind, const QByteArray& ALanguage,
                               const QString& ADescription) const;
     void SetCommentOrLyric(TFrameIDs AKind, const QByteArray& ALanguage, const QString& ADescription,
@@ -270,6 +268,8 @@ private:
     TMP3Error ParseFrameList(const QByteArray& AFrameArea);
     TMP3Error DoWrite(QIODevice* AStream);
     TMP3Error DoRemove(QIODevice* AStream);
+    // Opens an existing file for reading and writing and runs AOperation on it.
+    TMP3Error UpdateFile(const QString& AFileName, TMP3Error (TID3v2Tag::*AOperation)(QIODevice*));
 
     bool FExists = false;
     TID3Version FVersion;
