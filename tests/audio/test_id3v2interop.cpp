@@ -59,13 +59,7 @@ t.save(sys.argv[1], v2_version=int(sys.argv[2]))
 
 QJsonObject MutagenRead(const QString& AFile)
 {
-    QString out;
-    QString err;
-    const int status = RunProgram(
-        MutagenPython(), {QStringLiteral("-c"), QString::fromLatin1(MutagenReader), AFile}, &out, &err);
-    if (status != 0)
-        throw std::runtime_error(("mutagen could not read: " + err).toStdString());
-    return QJsonDocument::fromJson(out.toUtf8()).object();
+    return RunMutagenScript(MutagenReader, AFile);
 }
 
 QString MutagenText(const QJsonObject& ARead, const QString& AKey)

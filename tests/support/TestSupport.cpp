@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -76,4 +77,26 @@ void ExpectReportedLength(const QString& AFileName, double ASeconds)
     EXPECT_NEAR(ffprobe, ASeconds, ASeconds * 0.01) << "ffprobe";
     EXPECT_NEAR(mediainfo, ASeconds, ASeconds * 0.01) << "mediainfo";
     EXPECT_NEAR(mutagen, ASeconds, ASeconds * 0.01) << "mutagen";
+}
+
+QJsonObject RunMutagenScript(const char* AScript, const QString& AFileName, const QStringList& AMore)
+{
+    QString out;
+    QString err;
+    if (RunProgram(MutagenPython(),
+                   QStringList{QStringLiteral("-c"), QString::fromUtf8(AScript), AFileName} + AMore, &out,
+                   &err) != 0)
+        throw std::runtime_error(("mutagen could not read: " + err).toStdString());
+    return QJsonDocument::fromJson(out.toUtf8()).object();
+}
+
+QByteArray FakeMpegAudio(int ASeed)
+{
+    QByteArray audio;
+    for (int frame = 0; frame < 8; ++frame) {
+        audio += QByteArray::fromHex("FFFB9000");
+        for (int i = 4; i < 417; ++i)
+            audio += static_cast<char>((frame * ASeed + i) & 0xFF);
+    }
+    return audio;
 }

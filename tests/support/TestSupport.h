@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,6 +22,13 @@ int RunProgram(const QString& AProgram, const QStringList& AArguments, QString* 
 
 // The Python interpreter that has mutagen (Debian's), or empty when there is none.
 QString MutagenPython();
+
+// Runs a Python script with mutagen on AFileName (and AMore arguments) and answers the JSON it
+// prints; throws when the script fails.
+QJsonObject RunMutagenScript(const char* AScript, const QString& AFileName, const QStringList& AMore = {});
+
+// Bytes that look like no tag: eight MPEG frame headers with a payload counting from ASeed.
+QByteArray FakeMpegAudio(int ASeed);
 
 // Expects ffprobe, mediainfo and mutagen to report AFileName's length within 1% of ASeconds
 // (the length of a full decode).

@@ -11,16 +11,9 @@
 
 namespace {
 
-// Bytes that look like no tag: MPEG frame headers with a counting payload.
 QByteArray Audio()
 {
-    QByteArray audio;
-    for (int frame = 0; frame < 8; ++frame) {
-        audio += QByteArray::fromHex("FFFB9000");
-        for (int i = 4; i < 417; ++i)
-            audio += static_cast<char>((frame * 31 + i) & 0xFF);
-    }
-    return audio;
+    return FakeMpegAudio(31);
 }
 
 // A 2.3 tag with a track frame "7" and 40 bytes of padding.

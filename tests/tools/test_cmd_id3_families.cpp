@@ -14,13 +14,7 @@ namespace {
 
 QByteArray Audio()
 {
-    QByteArray audio;
-    for (int frame = 0; frame < 8; ++frame) {
-        audio += QByteArray::fromHex("FFFB9000");
-        for (int i = 4; i < 417; ++i)
-            audio += static_cast<char>((frame * 29 + i) & 0xFF);
-    }
-    return audio;
+    return FakeMpegAudio(29);
 }
 
 const QByteArray Png = QByteArray::fromHex("89504E470D0A1A0A") + QByteArray("picture bytes \xff\x00", 16);
